@@ -1,0 +1,338 @@
+// Editor contexts, style, object pools, positions and selection queries.
+#include <cfloat>
+#include <cmath>
+
+#include "nodekit_internal.h"
+
+namespace nodekit {
+
+EditorContext* currentEditor = nullptr;
+
+EditorContext& Current()
+{
+    IM_ASSERT(currentEditor != nullptr && "nodekit: no current editor (SetCurrentEditor)");
+    return *currentEditor;
+}
+
+EditorContext* CreateEditor(const Config* config)
+{
+    EditorContext* context = new EditorContext();
+    if (config)
+        context->config = *config;
+    // Nothing persists between runs: a settings file name is not honoured.
+    context->config.SettingsFile = "";
+    return context;
+}
+
+void DestroyEditor(EditorContext* context)
+{
+    if (currentEditor == context)
+        currentEditor = nullptr;
+    delete context;
+}
+
+void SetCurrentEditor(EditorContext* context) { currentEditor = context; }
+EditorContext* GetCurrentEditor() { return currentEditor; }
+
+// ---------------------------------------------------------------------------
+// Style.
+
+Style& GetStyle() { return Current().style; }
+
+namespace {
+
+ImVec4 ReadStyleVar(const Style& style, StyleVar var)
+{
+    switch (var)
+    {
+    case StyleVar_NodePadding: return style.NodePadding;
+    case StyleVar_NodeRounding: return ImVec4(style.NodeRounding, 0, 0, 0);
+    case StyleVar_NodeBorderWidth: return ImVec4(style.NodeBorderWidth, 0, 0, 0);
+    case StyleVar_LinkStrength: return ImVec4(style.LinkStrength, 0, 0, 0);
+    default: return ImVec4();
+    }
+}
+
+void WriteStyleVar(Style& style, StyleVar var, const ImVec4& value)
+{
+    switch (var)
+    {
+    case StyleVar_NodePadding: style.NodePadding = value; break;
+    case StyleVar_NodeRounding: style.NodeRounding = value.x; break;
+    case StyleVar_NodeBorderWidth: style.NodeBorderWidth = value.x; break;
+    case StyleVar_LinkStrength: style.LinkStrength = value.x; break;
+    default: IM_ASSERT(false && "nodekit: unknown style variable");
+    }
+}
+
+} // namespace
+
+void PushStyleVar(StyleVar var, float value) { PushStyleVar(var, ImVec4(value, value, value, value)); }
+
+void PushStyleVar(StyleVar var, const ImVec4& value)
+{
+    EditorContext& ed = Current();
+    ed.styleStack.push_back({var, ReadStyleVar(ed.style, var)});
+    WriteStyleVar(ed.style, var, value);
+}
+
+void PopStyleVar(int count)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(count <= static_cast<int>(ed.styleStack.size()) && "nodekit: PopStyleVar without PushStyleVar");
+    for (; count > 0 && !ed.styleStack.empty(); --count)
+    {
+        WriteStyleVar(ed.style, ed.styleStack.back().var, ed.styleStack.back().previous);
+        ed.styleStack.pop_back();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Pools.
+
+int FindNodeIndex(EditorContext& ed, NodeId id) { return ed.nodeMap.Find(id); }
+
+NodeData* FindNode(EditorContext& ed, NodeId id)
+{
+    const int index = ed.nodeMap.Find(id);
+    return index < 0 ? nullptr : &ed.nodes[index];
+}
+
+int CreateNode(EditorContext& ed, NodeId id)
+{
+    IM_ASSERT(id != 0 && "nodekit: 0 is no node id");
+    int index;
+    if (!ed.freeNodes.empty())
+    {
+        index = ed.freeNodes.back();
+        ed.freeNodes.pop_back();
+        ed.nodes[index] = NodeData();
+    }
+    else
+    {
+        index = static_cast<int>(ed.nodes.size());
+        ed.nodes.emplace_back();
+    }
+    NodeData& node = ed.nodes[index];
+    node.id = id;
+    node.alive = true;
+    ed.nodeMap.Insert(id, index);
+    ++ed.liveNodes;
+    return index;
+}
+
+void FreeNode(EditorContext& ed, int index)
+{
+    NodeData& node = ed.nodes[index];
+    if (!node.alive)
+        return;
+    for (int pin = node.firstPin; pin >= 0;)
+    {
+        const int next = ed.pins[pin].nextPin;
+        FreePin(ed, pin);
+        pin = next;
+    }
+    if (node.selected)
+        SetNodeSelected(ed, index, false);
+    ed.nodeGrid.Remove(index, node.cells);
+    ed.nodeMap.Erase(node.id);
+    node = NodeData();
+    ed.freeNodes.push_back(index);
+    --ed.liveNodes;
+}
+
+int FindPinIndex(EditorContext& ed, PinId id) { return ed.pinMap.Find(id); }
+
+PinData* FindPin(EditorContext& ed, PinId id)
+{
+    const int index = ed.pinMap.Find(id);
+    return index < 0 ? nullptr : &ed.pins[index];
+}
+
+void FreePin(EditorContext& ed, int index)
+{
+    PinData& pin = ed.pins[index];
+    if (!pin.alive)
+        return;
+    ed.pinMap.Erase(pin.id);
+    pin = PinData();
+    ed.freePins.push_back(index);
+}
+
+int FindLinkIndex(EditorContext& ed, LinkId id) { return ed.linkMap.Find(id); }
+
+void FreeLink(EditorContext& ed, int index)
+{
+    LinkData& link = ed.links[index];
+    if (!link.alive)
+        return;
+    if (link.selected)
+        SetLinkSelected(ed, index, false);
+    ed.linkGrid.Remove(index, link.cells);
+    ed.linkMap.Erase(link.id);
+    link = LinkData();
+    ed.freeLinks.push_back(index);
+    --ed.liveLinks;
+}
+
+// Nodes and links the caller did not submit in the last frame are gone. Each
+// submission stamps the frame; the sweep runs only when some are missing.
+void ForgetUnsubmitted(EditorContext& ed)
+{
+    const int lastFrame = ed.frame;
+    if (ed.stampedNodes != ed.liveNodes)
+        for (int i = 0; i < static_cast<int>(ed.nodes.size()); ++i)
+            if (ed.nodes[i].alive && ed.nodes[i].lastFrame < lastFrame)
+                FreeNode(ed, i);
+    if (ed.stampedLinks != ed.liveLinks)
+        for (int i = 0; i < static_cast<int>(ed.links.size()); ++i)
+            if (ed.links[i].alive && ed.links[i].lastFrame < lastFrame)
+                FreeLink(ed, i);
+    ed.stampedNodes = 0;
+    ed.stampedLinks = 0;
+}
+
+// Moves a node and everything attached to it that the kit keeps.
+void MoveNode(EditorContext& ed, int index, ImVec2 pos)
+{
+    NodeData& node = ed.nodes[index];
+    const ImVec2 delta(pos.x - node.pos.x, pos.y - node.pos.y);
+    if (delta.x == 0.0f && delta.y == 0.0f)
+        return;
+    node.pos = pos;
+    for (int p = node.firstPin; p >= 0; p = ed.pins[p].nextPin)
+    {
+        PinData& pin = ed.pins[p];
+        pin.rect.Translate(delta);
+        pin.pivot += delta;
+    }
+    if (node.laidOut)
+        ed.nodeGrid.Update(index, node.cells, node.Rect());
+}
+
+// ---------------------------------------------------------------------------
+// Positions.
+
+void SetNodePosition(NodeId id, const ImVec2& position)
+{
+    EditorContext& ed = Current();
+    int index = ed.nodeMap.Find(id);
+    if (index < 0)
+    {
+        index = CreateNode(ed, id);
+        // A node placed before it is drawn lives until the next frame has
+        // had its chance to submit it.
+        ed.nodes[index].lastFrame = ed.frame;
+        ++ed.stampedNodes;
+    }
+    MoveNode(ed, index, ImVec2(std::trunc(position.x), std::trunc(position.y)));
+}
+
+ImVec2 GetNodePosition(NodeId id)
+{
+    EditorContext& ed = Current();
+    const NodeData* node = FindNode(ed, id);
+    return node ? node->pos : ImVec2(FLT_MAX, FLT_MAX);
+}
+
+ImVec2 GetNodeSize(NodeId id)
+{
+    EditorContext& ed = Current();
+    const NodeData* node = FindNode(ed, id);
+    return node && node->laidOut ? node->size : ImVec2(0, 0);
+}
+
+bool GetPinPivot(PinId id, ImVec2* canvasPosition)
+{
+    EditorContext& ed = Current();
+    const PinData* pin = FindPin(ed, id);
+    if (!pin)
+        return false;
+    if (canvasPosition)
+        *canvasPosition = pin->pivot;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Selection.
+
+bool IsNodeSelected(NodeId id)
+{
+    const NodeData* node = FindNode(Current(), id);
+    return node && node->selected;
+}
+
+bool IsLinkSelected(LinkId id)
+{
+    EditorContext& ed = Current();
+    const int index = FindLinkIndex(ed, id);
+    return index >= 0 && ed.links[index].selected;
+}
+
+void SelectNode(NodeId id, bool append)
+{
+    EditorContext& ed = Current();
+    const int index = FindNodeIndex(ed, id);
+    if (!append)
+        ClearSelectionOf(ed);
+    if (index >= 0)
+        SetNodeSelected(ed, index, true);
+}
+
+void SelectLink(LinkId id, bool append)
+{
+    EditorContext& ed = Current();
+    const int index = FindLinkIndex(ed, id);
+    if (!append)
+        ClearSelectionOf(ed);
+    if (index >= 0)
+        SetLinkSelected(ed, index, true);
+}
+
+void DeselectNode(NodeId id)
+{
+    EditorContext& ed = Current();
+    const int index = FindNodeIndex(ed, id);
+    if (index >= 0)
+        SetNodeSelected(ed, index, false);
+}
+
+void DeselectLink(LinkId id)
+{
+    EditorContext& ed = Current();
+    const int index = FindLinkIndex(ed, id);
+    if (index >= 0)
+        SetLinkSelected(ed, index, false);
+}
+
+void ClearSelection() { ClearSelectionOf(Current()); }
+
+int GetSelectedObjectCount()
+{
+    const EditorContext& ed = Current();
+    return static_cast<int>(ed.selectedNodes.size() + ed.selectedLinks.size());
+}
+
+int GetSelectedNodes(NodeId* nodes, int size)
+{
+    const EditorContext& ed = Current();
+    const int count = ImMin(size, static_cast<int>(ed.selectedNodes.size()));
+    for (int i = 0; i < count; ++i)
+        nodes[i] = ed.selectedNodes[i];
+    return count;
+}
+
+int GetSelectedLinks(LinkId* links, int size)
+{
+    const EditorContext& ed = Current();
+    const int count = ImMin(size, static_cast<int>(ed.selectedLinks.size()));
+    for (int i = 0; i < count; ++i)
+        links[i] = ed.selectedLinks[i];
+    return count;
+}
+
+NodeId GetHoveredNode() { return Current().hoveredNode; }
+PinId GetHoveredPin() { return Current().hoveredPin; }
+LinkId GetHoveredLink() { return Current().hoveredLink; }
+
+} // namespace nodekit

@@ -1,0 +1,128 @@
+// Drawing: the background grid, node frames and highlights, and the end of
+// the frame that orders the layers and maps them onto the screen.
+#include <algorithm>
+#include <cmath>
+
+#include "nodekit_internal.h"
+
+namespace nodekit {
+
+namespace {
+
+ImU32 BorderColor(const EditorContext& ed, const NodeData& node, float* width)
+{
+    if (node.selected)
+    {
+        *width = ed.style.SelectedNodeBorderWidth;
+        return ed.style.SelectedNodeBorderColor;
+    }
+    if (node.id == ed.hoveredNode)
+    {
+        *width = ed.style.HoveredNodeBorderWidth;
+        return ed.style.HoveredNodeBorderColor;
+    }
+    *width = ed.style.NodeBorderWidth;
+    return ed.style.NodeBorderColor;
+}
+
+} // namespace
+
+void DrawBackground(EditorContext& ed, ImDrawList* drawList)
+{
+    const ImVec2 min = ed.screenMin, max = ed.screenMin + ed.screenSize;
+    drawList->AddRectFilled(min, max, ed.style.BackgroundColor);
+
+    // Grid lines at least 16 pixels apart, at any zoom.
+    float step = 32.0f;
+    while (step * ed.zoom < 16.0f)
+        step *= 4.0f;
+    const float first_x = std::ceil(ed.origin.x / step) * step;
+    for (float x = first_x;; x += step)
+    {
+        const float sx = (x - ed.origin.x) * ed.zoom + min.x;
+        if (sx >= max.x)
+            break;
+        drawList->AddLine(ImVec2(sx, min.y), ImVec2(sx, max.y), ed.style.GridColor);
+    }
+    const float first_y = std::ceil(ed.origin.y / step) * step;
+    for (float y = first_y;; y += step)
+    {
+        const float sy = (y - ed.origin.y) * ed.zoom + min.y;
+        if (sy >= max.y)
+            break;
+        drawList->AddLine(ImVec2(min.x, sy), ImVec2(max.x, sy), ed.style.GridColor);
+    }
+}
+
+// The background goes into the node's back layer, the border and highlight
+// above its widgets. A simple node is one box in the shared layer.
+void DrawNodeFrame(EditorContext& ed, const NodeData& node, ImDrawList* drawList, bool simple)
+{
+    const ImRect rect = node.Rect();
+    float width = 0.0f;
+    const ImU32 border = BorderColor(ed, node, &width);
+    if (simple)
+    {
+        const float rounding = ed.style.NodeRounding * ed.zoom >= 1.0f ? ed.style.NodeRounding : 0.0f;
+        drawList->AddRectFilled(rect.Min, rect.Max, ed.style.NodeBackgroundColor, rounding);
+        if (node.selected || node.id == ed.hoveredNode)
+            drawList->AddRect(rect.Min, rect.Max, border, rounding, 0, ImMax(width, 2.0f / ed.zoom));
+        return;
+    }
+    ed.layers.Use(drawList, node.bgChannel);
+    drawList->AddRectFilled(rect.Min, rect.Max, ed.style.NodeBackgroundColor, ed.style.NodeRounding);
+    ed.layers.Use(drawList, node.fgChannel);
+    if (node.selected || node.id == ed.hoveredNode)
+    {
+        // A highlight outside the node, so it never covers its contents.
+        const float grow = width * 0.5f;
+        drawList->AddRect(rect.Min - ImVec2(grow, grow), rect.Max + ImVec2(grow, grow), border, ed.style.NodeRounding + grow, 0, width);
+    }
+    else if (ed.style.NodeBorderWidth > 0.0f)
+        drawList->AddRect(rect.Min, rect.Max, border, ed.style.NodeRounding, 0, width);
+}
+
+// Links first, then the nodes in z order (those never raised in the order
+// the caller submitted them, raised ones after, latest on top), then free
+// drawing, then what was drawn while suspended.
+void FinishCanvasDrawing(EditorContext& ed)
+{
+    ImDrawList* drawList = ed.window->DrawList;
+    ed.layers.Use(drawList, ed.linksChannel);
+    DrawLinks(ed, drawList);
+
+    ed.layers.Use(drawList, ed.simpleChannel);
+    ed.channelOrder.clear();
+    ed.channelOrder.push_back(ed.linksChannel);
+    ed.channelOrder.push_back(ed.simpleChannel);
+    ed.raisedNodes.clear();
+    int rank = 0;
+    auto emit = [&](int index) {
+        NodeData& node = ed.nodes[index];
+        node.drawRank = rank++;
+        node.rankFrame = ed.frame;
+        if (node.skipped)
+            DrawNodeFrame(ed, node, drawList, true);
+        else
+        {
+            ed.channelOrder.push_back(node.bgChannel);
+            ed.channelOrder.push_back(node.fgChannel);
+        }
+    };
+    for (int index : ed.drawnNodes)
+        if (ed.nodes[index].zOrder != 0)
+            ed.raisedNodes.push_back(index);
+        else
+            emit(index);
+    std::sort(ed.raisedNodes.begin(), ed.raisedNodes.end(), [&](int a, int b) { return ed.nodes[a].zOrder < ed.nodes[b].zOrder; });
+    for (int index : ed.raisedNodes)
+        emit(index);
+    ed.channelOrder.push_back(ed.topChannel);
+    ed.channelOrder.push_back(ed.screenChannel);
+
+    ed.layers.Use(drawList, 0);
+    TransformCanvasDrawing(ed);
+    ed.layers.Merge(drawList, ed.channelOrder.data(), static_cast<int>(ed.channelOrder.size()));
+}
+
+} // namespace nodekit

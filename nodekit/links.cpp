@@ -1,0 +1,253 @@
+// Links: cubic curves from an output pivot (leaving rightwards) to an input
+// pivot (arriving from the left). Each link keeps its curve's bounds and grid
+// cells, rebuilt only when an end or the tangent length changes.
+#include <cfloat>
+#include <cmath>
+
+#include "nodekit_internal.h"
+
+namespace nodekit {
+
+namespace {
+
+constexpr int HitSegments = 24;
+
+ImVec2 CurvePoint(const Bezier& c, float t)
+{
+    const float u = 1.0f - t;
+    const float a = u * u * u, b = 3 * u * u * t, d = 3 * u * t * t, e = t * t * t;
+    return ImVec2(a * c.p0.x + b * c.p1.x + d * c.p2.x + e * c.p3.x, a * c.p0.y + b * c.p1.y + d * c.p2.y + e * c.p3.y);
+}
+
+// Parameters in (0, 1) where one coordinate of the curve has an extremum.
+int Extrema(float p0, float p1, float p2, float p3, float* out)
+{
+    const float a = -p0 + 3 * p1 - 3 * p2 + p3;
+    const float b = 2 * (p0 - 2 * p1 + p2);
+    const float c = p1 - p0;
+    int n = 0;
+    if (std::fabs(a) < 1e-6f)
+    {
+        if (std::fabs(b) > 1e-6f)
+            out[n++] = -c / b;
+    }
+    else
+    {
+        const float disc = b * b - 4 * a * c;
+        if (disc >= 0)
+        {
+            const float root = std::sqrt(disc);
+            out[n++] = (-b + root) / (2 * a);
+            out[n++] = (-b - root) / (2 * a);
+        }
+    }
+    int kept = 0;
+    for (int i = 0; i < n; ++i)
+        if (out[i] > 0.0f && out[i] < 1.0f)
+            out[kept++] = out[i];
+    return kept;
+}
+
+float SegmentDistanceSq(ImVec2 a, ImVec2 b, ImVec2 p)
+{
+    const ImVec2 ab = b - a, ap = p - a;
+    const float len = ab.x * ab.x + ab.y * ab.y;
+    const float t = len > 0 ? ImClamp((ap.x * ab.x + ap.y * ab.y) / len, 0.0f, 1.0f) : 0.0f;
+    const ImVec2 q(a.x + ab.x * t - p.x, a.y + ab.y * t - p.y);
+    return q.x * q.x + q.y * q.y;
+}
+
+// Liang-Barsky: does the segment cross the rectangle?
+bool SegmentTouchesRect(ImVec2 a, ImVec2 b, const ImRect& r)
+{
+    float t0 = 0.0f, t1 = 1.0f;
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float p[4] = {-dx, dx, -dy, dy};
+    const float q[4] = {a.x - r.Min.x, r.Max.x - a.x, a.y - r.Min.y, r.Max.y - a.y};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (p[i] == 0.0f)
+        {
+            if (q[i] < 0.0f)
+                return false;
+            continue;
+        }
+        const float t = q[i] / p[i];
+        if (p[i] < 0.0f)
+            t0 = ImMax(t0, t);
+        else
+            t1 = ImMin(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+int LookUpSubmittedLink(EditorContext& ed, LinkId id)
+{
+    const size_t k = ed.linkOrder.size();
+    if (k < ed.lastLinkOrder.size())
+    {
+        const int guess = ed.lastLinkOrder[k];
+        if (guess < static_cast<int>(ed.links.size()) && ed.links[guess].alive && ed.links[guess].id == id)
+            return guess;
+    }
+    int index = ed.linkMap.Find(id);
+    if (index >= 0)
+        return index;
+    if (!ed.freeLinks.empty())
+    {
+        index = ed.freeLinks.back();
+        ed.freeLinks.pop_back();
+        ed.links[index] = LinkData();
+    }
+    else
+    {
+        index = static_cast<int>(ed.links.size());
+        ed.links.emplace_back();
+    }
+    ed.links[index].id = id;
+    ed.links[index].alive = true;
+    ed.linkMap.Insert(id, index);
+    ++ed.liveLinks;
+    return index;
+}
+
+bool PinMatches(const EditorContext& ed, int index, PinId id)
+{
+    return index >= 0 && index < static_cast<int>(ed.pins.size()) && ed.pins[index].alive && ed.pins[index].id == id;
+}
+
+} // namespace
+
+Bezier LinkCurve(ImVec2 from, ImVec2 to, float strength)
+{
+    return Bezier{from, ImVec2(from.x + strength, from.y), ImVec2(to.x - strength, to.y), to};
+}
+
+ImRect CurveBounds(const Bezier& c)
+{
+    ImRect bounds(ImMin(c.p0, c.p3), ImMax(c.p0, c.p3));
+    float t[2];
+    for (int i = 0, n = Extrema(c.p0.x, c.p1.x, c.p2.x, c.p3.x, t); i < n; ++i)
+        bounds.Add(CurvePoint(c, t[i]));
+    for (int i = 0, n = Extrema(c.p0.y, c.p1.y, c.p2.y, c.p3.y, t); i < n; ++i)
+        bounds.Add(CurvePoint(c, t[i]));
+    return bounds;
+}
+
+float CurveDistance(const Bezier& curve, ImVec2 point)
+{
+    float best = FLT_MAX;
+    ImVec2 a = curve.p0;
+    for (int i = 1; i <= HitSegments; ++i)
+    {
+        const ImVec2 b = CurvePoint(curve, static_cast<float>(i) / HitSegments);
+        best = ImMin(best, SegmentDistanceSq(a, b, point));
+        a = b;
+    }
+    return std::sqrt(best);
+}
+
+bool CurveTouchesRect(const Bezier& curve, const ImRect& rect)
+{
+    ImVec2 a = curve.p0;
+    for (int i = 1; i <= HitSegments; ++i)
+    {
+        const ImVec2 b = CurvePoint(curve, static_cast<float>(i) / HitSegments);
+        if (SegmentTouchesRect(a, b, rect))
+            return true;
+        a = b;
+    }
+    return false;
+}
+
+// Finds both pins, refreshing the cached curve when an end moved.
+bool ResolveLinkEnds(EditorContext& ed, LinkData& link)
+{
+    if (!PinMatches(ed, link.startPin, link.startPinId))
+        link.startPin = ed.pinMap.Find(link.startPinId);
+    if (!PinMatches(ed, link.endPin, link.endPinId))
+        link.endPin = ed.pinMap.Find(link.endPinId);
+    if (link.startPin < 0 || link.endPin < 0)
+    {
+        if (link.hasGeometry)
+            ed.linkGrid.Remove(static_cast<int>(&link - ed.links.data()), link.cells);
+        link.hasGeometry = false;
+        return false;
+    }
+    const ImVec2 p0 = ed.pins[link.startPin].pivot, p3 = ed.pins[link.endPin].pivot;
+    if (!link.hasGeometry || p0.x != link.p0.x || p0.y != link.p0.y || p3.x != link.p3.x || p3.y != link.p3.y ||
+        link.strength != ed.style.LinkStrength)
+    {
+        link.p0 = p0;
+        link.p3 = p3;
+        link.strength = ed.style.LinkStrength;
+        link.bounds = CurveBounds(LinkCurve(p0, p3, link.strength));
+        link.hasGeometry = true;
+        ed.linkGrid.Update(static_cast<int>(&link - ed.links.data()), link.cells, link.bounds);
+    }
+    return true;
+}
+
+void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float zoom)
+{
+    // As few segments as the on-screen length needs.
+    auto distance = [](ImVec2 a, ImVec2 b) { return ImSqrt(ImLengthSqr(b - a)); };
+    const float length = (distance(curve.p0, curve.p1) + distance(curve.p1, curve.p2) + distance(curve.p2, curve.p3)) * zoom;
+    const int segments = ImClamp(static_cast<int>(length / 10.0f), 1, 48);
+    if (segments == 1)
+        drawList->AddLine(curve.p0, curve.p3, color, thickness);
+    else
+        drawList->AddBezierCubic(curve.p0, curve.p1, curve.p2, curve.p3, color, thickness, segments);
+}
+
+bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, float thickness)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.inBegin && !ed.suspended && ed.currentNode < 0 && "nodekit: Link outside Begin/End or inside a node");
+    IM_ASSERT(id != 0 && "nodekit: 0 is no link id");
+    const int index = LookUpSubmittedLink(ed, id);
+    ed.linkOrder.push_back(index);
+    LinkData& link = ed.links[index];
+    if (link.lastFrame != ed.frame)
+    {
+        link.lastFrame = ed.frame;
+        ++ed.stampedLinks;
+    }
+    if (link.startPinId != startPinId || link.endPinId != endPinId)
+    {
+        link.startPinId = startPinId;
+        link.endPinId = endPinId;
+        link.hasGeometry = false;
+    }
+    link.color = ImGui::ColorConvertFloat4ToU32(color);
+    link.thickness = thickness;
+    if (!ResolveLinkEnds(ed, link))
+        return false;
+    const float margin = thickness + 4.0f / ed.zoom;
+    if (link.bounds.Max.x + margin >= ed.viewRect.Min.x && link.bounds.Min.x - margin <= ed.viewRect.Max.x &&
+        link.bounds.Max.y + margin >= ed.viewRect.Min.y && link.bounds.Min.y - margin <= ed.viewRect.Max.y)
+        ed.visibleLinks.push_back(index);
+    return true;
+}
+
+// Links are drawn together under the nodes, with the frame's final hover and selection.
+void DrawLinks(EditorContext& ed, ImDrawList* drawList)
+{
+    const float minThickness = 1.0f / ed.zoom;
+    for (int index : ed.visibleLinks)
+    {
+        const LinkData& link = ed.links[index];
+        if (!link.alive || link.deleted)
+            continue;
+        const Bezier curve = LinkCurve(link.p0, link.p3, link.strength);
+        const float thickness = ImMax(link.thickness, minThickness);
+        if (link.selected || link.id == ed.hoveredLink)
+            DrawCurve(drawList, curve, link.selected ? ed.style.SelectedLinkColor : ed.style.HoveredLinkColor,
+                      thickness + ImMax(3.0f, 3.0f * minThickness), ed.zoom);
+        DrawCurve(drawList, curve, link.color, thickness, ed.zoom);
+    }
+}
+
+} // namespace nodekit

@@ -1,0 +1,174 @@
+// nodekit: a node canvas for Dear ImGui. Pan, zoom, nodes with pins, bezier
+// links, selection, and the create and delete gestures, driven in immediate
+// mode: submit every node and link each frame between Begin and End.
+//
+// Ids are the caller's own (0 means none). Between Begin and End (while not
+// suspended) Dear ImGui's cursor and mouse position are in canvas
+// coordinates; the kit maps what is drawn onto the screen.
+#pragma once
+
+#include <cstdint>
+
+#include "imgui.h"
+
+namespace nodekit {
+
+using NodeId = uint64_t;
+using PinId = uint64_t;
+using LinkId = uint64_t;
+
+enum class PinKind
+{
+    Input,
+    Output,
+};
+
+// What the view does when the editor's area changes size.
+enum class CanvasSizeMode
+{
+    FitVerticalView,   // keep the visible canvas height
+    FitHorizontalView, // keep the visible canvas width
+    CenterOnly,        // keep the zoom and the canvas point at the centre
+};
+
+struct Config
+{
+    // The kit keeps no settings between runs: view, zoom and selection start
+    // afresh. Only the empty name is accepted.
+    const char* SettingsFile = "";
+    ::nodekit::CanvasSizeMode CanvasSizeMode = ::nodekit::CanvasSizeMode::CenterOnly;
+    int DragButtonIndex = 0;        // drags nodes
+    int SelectButtonIndex = 0;      // clicks and box selection
+    int NavigateButtonIndex = 1;    // pans the view
+    int ContextMenuButtonIndex = 1; // a click without movement: reserved, does nothing
+};
+
+enum StyleVar
+{
+    StyleVar_NodePadding,     // ImVec4: left, top, right, bottom
+    StyleVar_NodeRounding,    // float
+    StyleVar_NodeBorderWidth, // float
+    StyleVar_LinkStrength,    // float: tangent length of a link's ends
+    StyleVar_Count,
+};
+
+struct Style
+{
+    ImVec4 NodePadding = ImVec4(8, 8, 8, 8);
+    float NodeRounding = 12.0f;
+    float NodeBorderWidth = 1.5f;
+    float HoveredNodeBorderWidth = 3.5f;
+    float SelectedNodeBorderWidth = 3.5f;
+    float LinkStrength = 100.0f;
+    ImU32 BackgroundColor = IM_COL32(60, 60, 70, 200);
+    ImU32 GridColor = IM_COL32(120, 120, 120, 40);
+    ImU32 NodeBackgroundColor = IM_COL32(32, 32, 32, 200);
+    ImU32 NodeBorderColor = IM_COL32(255, 255, 255, 96);
+    ImU32 HoveredNodeBorderColor = IM_COL32(50, 176, 255, 255);
+    ImU32 SelectedNodeBorderColor = IM_COL32(255, 176, 50, 255);
+    ImU32 HoveredPinColor = IM_COL32(60, 180, 255, 100);
+    ImU32 HoveredLinkColor = IM_COL32(50, 176, 255, 255);
+    ImU32 SelectedLinkColor = IM_COL32(255, 176, 50, 255);
+    ImU32 SelectionRectColor = IM_COL32(5, 130, 255, 64);
+    ImU32 SelectionRectBorderColor = IM_COL32(5, 130, 255, 128);
+    // Below this on-screen text height (pixels) nodes are drawn as plain
+    // boxes and BeginNode lets the caller skip their contents.
+    float SimplifiedTextHeight = 4.0f;
+    // Nodes off screen and never laid out yet, laid out per frame; the rest
+    // follow in later frames (keeps the first frame of a huge graph short).
+    int OffscreenLayoutsPerFrame = 4000;
+};
+
+struct EditorContext;
+
+// Contexts. Several may live at once; every other call works on the current one.
+EditorContext* CreateEditor(const Config* config = nullptr);
+void DestroyEditor(EditorContext* context);
+void SetCurrentEditor(EditorContext* context); // nullptr clears
+EditorContext* GetCurrentEditor();
+
+Style& GetStyle();
+void PushStyleVar(StyleVar var, float value);
+void PushStyleVar(StyleVar var, const ImVec4& value);
+void PopStyleVar(int count = 1);
+
+// The frame. Begin fills `size` (zero: the rest of the current window).
+void Begin(const char* id, const ImVec2& size = ImVec2(0, 0));
+void End();
+// Screen space for popups and overlays between Suspend and Resume.
+void Suspend();
+void Resume();
+bool IsSuspended();
+
+// Nodes. Widgets between BeginNode and EndNode make up the node; after EndNode
+// the last item is the node's outer rectangle. BeginNode returns false when
+// the node lies wholly off screen and its layout is known: the caller may then
+// skip its contents (pins keep their last pivots, so links still draw) but
+// must still call EndNode.
+bool BeginNode(NodeId id);
+void EndNode();
+// Paints above the node's background and below its widgets, in canvas coordinates.
+ImDrawList* GetNodeBackgroundDrawList(NodeId id);
+
+// Pins: an area inside a node; links attach at its pivot.
+void BeginPin(PinId id, PinKind kind);
+void PinPivotAlignment(const ImVec2& alignment); // 0..1 within the pivot rectangle
+void PinPivotSize(const ImVec2& size);           // zero: a point
+void EndPin();
+
+// Links, from an output pin to an input pin, every frame.
+bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color = ImVec4(1, 1, 1, 1),
+          float thickness = 1.0f);
+
+// The create gesture: a left drag from a pin. Call EndCreate after every BeginCreate.
+bool BeginCreate(const ImVec4& color = ImVec4(1, 1, 1, 1), float thickness = 1.0f);
+bool QueryNewLink(PinId* startId, PinId* endId); // free end over another pin
+bool QueryNewNode(PinId* pinId);                 // free end over empty canvas
+bool AcceptNewItem();                            // true in the frame of the drop
+bool AcceptNewItem(const ImVec4& color, float thickness = 1.0f);
+void RejectNewItem();
+void RejectNewItem(const ImVec4& color, float thickness = 1.0f);
+void EndCreate();
+
+// The delete gesture: the Delete key proposes the selection. Call EndDelete
+// after every BeginDelete.
+bool BeginDelete();
+bool QueryDeletedNode(NodeId* nodeId);
+bool QueryDeletedLink(LinkId* linkId, PinId* startId = nullptr, PinId* endId = nullptr);
+bool AcceptDeletedItem(bool deleteDependencies = true);
+bool RejectDeletedItem();
+void EndDelete();
+
+// Positions: top-left corner in canvas coordinates, whole numbers.
+void SetNodePosition(NodeId id, const ImVec2& position);
+ImVec2 GetNodePosition(NodeId id); // (FLT_MAX, FLT_MAX) for an unknown id
+ImVec2 GetNodeSize(NodeId id);     // (0, 0) until laid out
+bool GetPinPivot(PinId id, ImVec2* canvasPosition);
+
+// Selection.
+bool IsNodeSelected(NodeId id);
+bool IsLinkSelected(LinkId id);
+void SelectNode(NodeId id, bool append = false);
+void SelectLink(LinkId id, bool append = false);
+void DeselectNode(NodeId id);
+void DeselectLink(LinkId id);
+void ClearSelection();
+int GetSelectedObjectCount();
+int GetSelectedNodes(NodeId* nodes, int size);
+int GetSelectedLinks(LinkId* links, int size);
+
+// Hover, as of the current frame.
+NodeId GetHoveredNode();
+PinId GetHoveredPin();
+LinkId GetHoveredLink();
+
+// The view.
+ImVec2 CanvasToScreen(const ImVec2& canvas);
+ImVec2 ScreenToCanvas(const ImVec2& screen);
+float GetCurrentZoom();
+ImVec2 GetViewOrigin(); // canvas point at the editor's top-left corner
+void SetView(const ImVec2& origin, float zoom);
+void NavigateToContent(); // frame every node
+void NavigateToSelection(); // frame the selection, or every node when none is selected
+
+} // namespace nodekit

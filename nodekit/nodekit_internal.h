@@ -1,0 +1,392 @@
+// The kit's inner state, shared by its source files and by nobody else.
+//
+// Objects live in flat pools addressed by index; the caller's ids reach them
+// through open-addressing hash maps. Everything a frame needs is kept from
+// frame to frame, so a steady frame allocates nothing.
+#pragma once
+
+#define IMGUI_DEFINE_MATH_OPERATORS
+#include <cstdint>
+#include <vector>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "nodekit.h"
+
+namespace nodekit {
+
+// ---------------------------------------------------------------------------
+// Id map: caller's id (never 0) -> pool index. Linear probing, backward-shift
+// erase, so there are no tombstones to slow lookups down over time.
+struct IdMap
+{
+    struct Slot
+    {
+        uint64_t key = 0;
+        int value = -1;
+    };
+    std::vector<Slot> slots;
+    int count = 0;
+
+    int Find(uint64_t key) const;
+    void Insert(uint64_t key, int value); // key must not be present
+    void Erase(uint64_t key);
+    void Clear();
+
+private:
+    void Grow();
+};
+
+// ---------------------------------------------------------------------------
+// Uniform grid over the canvas: which items touch which cell. Used for hover,
+// box selection and hit tests; huge items go to a short list of their own.
+struct GridCells
+{
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // inclusive cell range; empty when x1 < x0
+    bool oversized = false;
+    bool Empty() const { return x1 < x0 && !oversized; }
+};
+
+struct SpatialGrid
+{
+    static constexpr float CellSize = 512.0f;
+    static constexpr int MaxCellsPerItem = 64;
+
+    IdMap cellIndex;                      // packed cell coordinate -> bucket
+    std::vector<std::vector<int>> buckets; // item indices per cell
+    std::vector<int> oversized;           // items spanning too many cells
+
+    // Moves `item` from the cells in `cells` to those of `rect`; updates `cells`.
+    void Update(int item, GridCells& cells, const ImRect& rect);
+    void Remove(int item, GridCells& cells);
+    // Calls visit(item) for every item whose cells touch `rect`; an item may come more than once.
+    template <typename Visit> void Query(const ImRect& rect, Visit&& visit) const;
+    void Clear();
+
+    static GridCells CellsOf(const ImRect& rect);
+    std::vector<int>& Bucket(int x, int y);
+    const std::vector<int>* FindBucket(int x, int y) const;
+};
+
+template <typename Visit> void SpatialGrid::Query(const ImRect& rect, Visit&& visit) const
+{
+    for (int item : oversized)
+        visit(item);
+    const GridCells range = CellsOf(rect);
+    if (range.oversized)
+    {
+        // A query wider than the grid is dense: walk the buckets instead of the cells.
+        for (const std::vector<int>& bucket : buckets)
+            for (int item : bucket)
+                visit(item);
+        return;
+    }
+    for (int y = range.y0; y <= range.y1; ++y)
+        for (int x = range.x0; x <= range.x1; ++x)
+            if (const std::vector<int>* bucket = FindBucket(x, y))
+                for (int item : *bucket)
+                    visit(item);
+}
+
+// ---------------------------------------------------------------------------
+// Draw layers: like ImDrawListSplitter, but the number of channels grows
+// while the frame runs (one pair per drawn node) and they merge in any order.
+// Channel 0 holds what the window drew before the canvas began.
+struct DrawLayers
+{
+    ImVector<ImDrawChannel> channels;
+    int count = 0;
+    int current = 0;
+
+    void Begin(ImDrawList* drawList);
+    int Add();
+    void Use(ImDrawList* drawList, int index);
+    // Appends the channels listed in `order` after channel 0; the others are dropped.
+    void Merge(ImDrawList* drawList, const int* order, int orderCount);
+    ~DrawLayers();
+};
+
+// ---------------------------------------------------------------------------
+// Objects.
+struct NodeData
+{
+    NodeId id = 0;
+    ImVec2 pos;            // top-left, canvas, whole numbers
+    ImVec2 size;           // outer size from the last layout
+    int lastFrame = -1;    // last frame the caller submitted it (or created it)
+    int layoutFrame = -1;  // last frame its contents were laid out
+    bool laidOut = false;
+    bool selected = false;
+    bool deleted = false;  // accepted for deletion; freed at End
+    bool alive = false;
+    bool skipped = false;  // BeginNode returned false this frame
+    int zOrder = 0;        // 0: submission order; above: raised, later on top
+    int drawRank = -1;     // place in the last frame's draw order
+    int rankFrame = -1;
+    int bgChannel = -1;
+    int fgChannel = -1;
+    int firstPin = -1;     // pins of the last layout, linked through PinData::nextPin
+    GridCells cells;
+
+    ImRect Rect() const { return ImRect(pos, ImVec2(pos.x + size.x, pos.y + size.y)); }
+};
+
+struct PinData
+{
+    PinId id = 0;
+    int node = -1;
+    PinKind kind = PinKind::Input;
+    ImRect rect;          // canvas
+    ImVec2 pivot;         // canvas
+    ImVec2 pivotAlignment = ImVec2(0.5f, 0.5f);
+    ImVec2 pivotSize = ImVec2(0, 0);
+    int lastFrame = -1;
+    int nextPin = -1;
+    bool alive = false;
+};
+
+struct LinkData
+{
+    LinkId id = 0;
+    PinId startPinId = 0;
+    PinId endPinId = 0;
+    int startPin = -1;    // cached pool indices, checked against the ids
+    int endPin = -1;
+    ImVec2 p0, p3;        // ends the geometry was built for
+    float strength = -1.0f;
+    ImRect bounds;        // of the curve, canvas
+    bool hasGeometry = false;
+    ImU32 color = IM_COL32_WHITE;
+    float thickness = 1.0f;
+    int lastFrame = -1;
+    bool selected = false;
+    bool deleted = false;
+    bool alive = false;
+    int queuedFrame = -1; // delete pass that already proposes it
+    GridCells cells;
+};
+
+struct Bezier
+{
+    ImVec2 p0, p1, p2, p3;
+};
+
+// ---------------------------------------------------------------------------
+// Gestures.
+enum class Press
+{
+    None,
+    Node,  // maybe a drag of the selection
+    Link,
+    Pin,   // the create gesture
+    Empty, // box selection or clear
+};
+
+struct DragStart
+{
+    int node;
+    ImVec2 pos;
+};
+
+struct CreateState
+{
+    bool active = false;       // a link is being dragged from a pin
+    bool dropped = false;      // released this frame
+    PinId startPin = 0;
+    PinKind startKind = PinKind::Output;
+    PinId candidatePin = 0;    // free end over this pin
+    bool overEmpty = false;    // free end over empty canvas
+    // The frame's block.
+    bool inBlock = false;
+    bool queried = false;      // a query returned true this frame
+    bool rejected = false;
+    ImU32 color = IM_COL32_WHITE;
+    float thickness = 1.0f;
+};
+
+struct DeleteState
+{
+    bool pending = false; // the Delete key proposes the selection this frame
+    bool inBlock = false;
+    int frame = -1;
+    std::vector<NodeId> nodes;
+    std::vector<LinkId> links;
+    int nextNode = 0;
+    int nextLink = 0;
+    NodeId currentNode = 0;
+    LinkId currentLink = 0;
+    // Links per node, built on the first accepted node with dependencies.
+    bool adjacencyBuilt = false;
+    std::vector<int> adjacencyStart; // per node index, into adjacency
+    std::vector<int> adjacency;      // link indices
+    std::vector<int> scratch;
+};
+
+struct StyleChange
+{
+    StyleVar var;
+    ImVec4 previous;
+};
+
+// ---------------------------------------------------------------------------
+struct EditorContext
+{
+    Config config;
+    Style style;
+    std::vector<StyleChange> styleStack;
+
+    // Pools and maps.
+    std::vector<NodeData> nodes;
+    std::vector<int> freeNodes;
+    IdMap nodeMap;
+    int liveNodes = 0;
+    std::vector<PinData> pins;
+    std::vector<int> freePins;
+    IdMap pinMap;
+    std::vector<LinkData> links;
+    std::vector<int> freeLinks;
+    IdMap linkMap;
+    int liveLinks = 0;
+    SpatialGrid nodeGrid;
+    SpatialGrid linkGrid;
+
+    // Submission order of the last frame: a node or link usually comes back
+    // at the same place, which spares the hash lookup.
+    std::vector<int> nodeOrder, lastNodeOrder;
+    std::vector<int> linkOrder, lastLinkOrder;
+    int stampedNodes = 0; // nodes stamped with the current frame
+    int stampedLinks = 0;
+
+    // Selection, in the order items were selected.
+    std::vector<NodeId> selectedNodes;
+    std::vector<LinkId> selectedLinks;
+    std::vector<NodeId> boxBaseNodes; // selection when a Ctrl+box began
+    std::vector<LinkId> boxBaseLinks;
+
+    // View.
+    ImVec2 origin = ImVec2(0, 0); // canvas point at the top-left corner
+    float zoom = 1.0f;
+    ImVec2 screenMin, screenSize; // editor rectangle on screen
+    bool hasScreen = false;
+    int navigateRequest = 0; // 1: content, 2: selection, applied at Begin
+    bool viewRequest = false;
+    ImVec2 requestedOrigin;
+    float requestedZoom = 1.0f;
+
+    // Frame.
+    int frame = 0;
+    bool inBegin = false;
+    bool suspended = false;
+    ImGuiWindow* window = nullptr;
+    ImGuiID canvasId = 0;
+    ImRect viewRect; // visible canvas rectangle
+    bool simplified = false;
+    bool hovered = false;
+    bool focused = false;
+    ImVec2 mouseScreen;
+    ImVec2 mouseCanvas;
+    NodeId hoveredNode = 0;
+    PinId hoveredPin = 0;
+    LinkId hoveredLink = 0;
+    int currentNode = -1; // between BeginNode and EndNode
+    int currentPin = -1;  // between BeginPin and EndPin
+    int layoutBudget = 0; // unknown off-screen nodes still to lay out this frame
+    ImVec4 nodePadding;   // of the node being laid out
+
+    // What Begin changed in Dear ImGui, restored by Suspend and End.
+    ImVec2 savedMousePos, savedMousePosPrev, savedMouseDelta;
+    ImVec2 savedClickedPos[IM_ARRAYSIZE(ImGuiIO::MouseClickedPos)];
+    ImVec2 savedCursor, savedCursorMax;
+    ImVec2 canvasCursor; // where the canvas cursor was at Suspend
+    float savedFringe = 1.0f;
+    ImRect savedWorkRect;
+    ImRect screenClip;
+
+    // Drawing.
+    DrawLayers layers;
+    int vtxStart = 0;
+    std::vector<int> screenVtxRanges; // pairs [begin, end) drawn while suspended
+    int linksChannel = -1, simpleChannel = -1, topChannel = -1, screenChannel = -1;
+    int resumeChannel = -1;
+    std::vector<int> visibleLinks; // submitted this frame and on screen
+    std::vector<int> drawnNodes;  // submitted and drawn this frame, in order
+    std::vector<int> raisedNodes; // scratch: drawn nodes with a zOrder
+    std::vector<int> channelOrder;
+    int zCounter = 0;
+    std::vector<int> pendingFreeNodes, pendingFreeLinks;
+
+    // Mouse gestures.
+    Press press = Press::None;
+    int pressButton = -1;
+    bool pressCtrl = false;
+    ImVec2 pressCanvas;
+    bool moved = false;        // beyond the drag threshold
+    int pressNode = -1;
+    bool pressNodeWasSelected = false;
+    std::vector<DragStart> dragStarts;
+    bool dragging = false;
+    bool panning = false;
+    bool boxSelecting = false;
+    ImRect boxRect;
+
+    CreateState create;
+    DeleteState del;
+};
+
+EditorContext& Current(); // asserts a current editor
+extern EditorContext* currentEditor;
+
+// Pools (context.cpp).
+NodeData* FindNode(EditorContext& ed, NodeId id);
+int FindNodeIndex(EditorContext& ed, NodeId id);
+int CreateNode(EditorContext& ed, NodeId id);
+void FreeNode(EditorContext& ed, int index);
+int FindPinIndex(EditorContext& ed, PinId id);
+PinData* FindPin(EditorContext& ed, PinId id);
+void FreePin(EditorContext& ed, int index);
+int FindLinkIndex(EditorContext& ed, LinkId id);
+void FreeLink(EditorContext& ed, int index);
+void ForgetUnsubmitted(EditorContext& ed);
+void MoveNode(EditorContext& ed, int index, ImVec2 pos);
+
+// View (view.cpp).
+ImVec2 ToScreen(const EditorContext& ed, ImVec2 canvas);
+ImVec2 ToCanvas(const EditorContext& ed, ImVec2 screen);
+void EnterCanvas(EditorContext& ed);
+void LeaveCanvas(EditorContext& ed);
+void ApplyNavigateRequest(EditorContext& ed);
+void TransformCanvasDrawing(EditorContext& ed);
+
+// Nodes (nodes.cpp).
+void UseTopLayer(EditorContext& ed);
+
+// Links and curves (links.cpp).
+Bezier LinkCurve(ImVec2 from, ImVec2 to, float strength);
+ImRect CurveBounds(const Bezier& curve);
+float CurveDistance(const Bezier& curve, ImVec2 point);
+bool CurveTouchesRect(const Bezier& curve, const ImRect& rect);
+bool ResolveLinkEnds(EditorContext& ed, LinkData& link);
+void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float zoom);
+void DrawLinks(EditorContext& ed, ImDrawList* drawList);
+
+// Interaction (interaction.cpp).
+void UpdateHover(EditorContext& ed);
+void UpdateMouse(EditorContext& ed);
+bool IsTextFieldActive();
+void BringToFront(EditorContext& ed, int node);
+void SetNodeSelected(EditorContext& ed, int node, bool selected);
+void SetLinkSelected(EditorContext& ed, int link, bool selected);
+void ClearSelectionOf(EditorContext& ed);
+void DrawSelectionRect(EditorContext& ed, ImDrawList* drawList);
+
+// Gestures (gestures.cpp).
+void UpdateCreate(EditorContext& ed);
+void UpdateDelete(EditorContext& ed);
+void DrawCreateCandidate(EditorContext& ed, ImDrawList* drawList);
+
+// Drawing (drawing.cpp).
+void DrawBackground(EditorContext& ed, ImDrawList* drawList);
+void DrawNodeFrame(EditorContext& ed, const NodeData& node, ImDrawList* drawList, bool simple);
+void FinishCanvasDrawing(EditorContext& ed);
+
+} // namespace nodekit

@@ -1,0 +1,242 @@
+// Nodes and pins: BeginNode/EndNode measure what the caller submits, the
+// kit keeps the outer size and the pin pivots for the frames in which the
+// caller skips a node's contents.
+#include "nodekit_internal.h"
+
+namespace nodekit {
+
+namespace {
+
+void SetLastItem(const ImRect& rect, bool visible)
+{
+    ImGuiContext& g = *GImGui;
+    g.LastItemData.ID = 0;
+    g.LastItemData.Rect = rect;
+    g.LastItemData.NavRect = rect;
+    g.LastItemData.InFlags = ImGuiItemFlags_None;
+    g.LastItemData.StatusFlags = visible ? ImGuiItemStatusFlags_Visible : ImGuiItemStatusFlags_None;
+}
+
+// The node submitted k-th usually comes k-th again: try that before hashing.
+int LookUpSubmittedNode(EditorContext& ed, NodeId id)
+{
+    const size_t k = ed.nodeOrder.size();
+    if (k < ed.lastNodeOrder.size())
+    {
+        const int guess = ed.lastNodeOrder[k];
+        if (guess < static_cast<int>(ed.nodes.size()) && ed.nodes[guess].alive && ed.nodes[guess].id == id)
+            return guess;
+    }
+    const int index = ed.nodeMap.Find(id);
+    return index >= 0 ? index : CreateNode(ed, id);
+}
+
+void UnlinkPin(EditorContext& ed, int nodeIndex, int pinIndex)
+{
+    int* link = &ed.nodes[nodeIndex].firstPin;
+    while (*link >= 0 && *link != pinIndex)
+        link = &ed.pins[*link].nextPin;
+    if (*link == pinIndex)
+        *link = ed.pins[pinIndex].nextPin;
+    ed.pins[pinIndex].nextPin = -1;
+}
+
+int CreatePin(EditorContext& ed, PinId id)
+{
+    int index;
+    if (!ed.freePins.empty())
+    {
+        index = ed.freePins.back();
+        ed.freePins.pop_back();
+        ed.pins[index] = PinData();
+    }
+    else
+    {
+        index = static_cast<int>(ed.pins.size());
+        ed.pins.emplace_back();
+    }
+    ed.pins[index].id = id;
+    ed.pins[index].alive = true;
+    ed.pinMap.Insert(id, index);
+    return index;
+}
+
+} // namespace
+
+void UseTopLayer(EditorContext& ed)
+{
+    if (ed.inBegin && !ed.suspended)
+        ed.layers.Use(ed.window->DrawList, ed.topChannel);
+}
+
+bool BeginNode(NodeId id)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.inBegin && !ed.suspended && ed.currentNode < 0 && "nodekit: BeginNode outside Begin/End or nested");
+    const int index = LookUpSubmittedNode(ed, id);
+    ed.nodeOrder.push_back(index);
+    ed.currentNode = index;
+    NodeData& node = ed.nodes[index];
+    if (node.lastFrame != ed.frame)
+    {
+        node.lastFrame = ed.frame;
+        ++ed.stampedNodes;
+    }
+
+    if (node.laidOut)
+    {
+        const ImRect rect = node.Rect();
+        const bool onScreen = rect.Overlaps(ed.viewRect);
+        if (!onScreen || ed.simplified)
+        {
+            node.skipped = true;
+            if (onScreen)
+                ed.drawnNodes.push_back(index); // drawn as a plain box
+            return false;
+        }
+    }
+    else if (!ImRect(node.pos, node.pos + ImVec2(1, 1)).Overlaps(ed.viewRect))
+    {
+        if (ed.layoutBudget <= 0)
+        {
+            node.skipped = true;
+            return false;
+        }
+        --ed.layoutBudget;
+    }
+
+    node.skipped = false;
+    node.layoutFrame = ed.frame;
+    ImDrawList* drawList = ed.window->DrawList;
+    node.bgChannel = ed.layers.Add();
+    node.fgChannel = ed.layers.Add();
+    ed.layers.Use(drawList, node.fgChannel);
+    ed.drawnNodes.push_back(index);
+    ed.nodePadding = ed.style.NodePadding;
+
+    ImGuiWindow* window = ed.window;
+    const ImVec2 start(node.pos.x + ed.nodePadding.x, node.pos.y + ed.nodePadding.y);
+    window->DC.CursorPos = window->DC.CursorPosPrevLine = start;
+    window->DC.CurrLineSize = window->DC.PrevLineSize = ImVec2(0, 0);
+    window->DC.CurrLineTextBaseOffset = window->DC.PrevLineTextBaseOffset = 0.0f;
+    window->DC.IsSameLine = false;
+    ImGui::PushID(reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+    ImGui::BeginGroup();
+    return true;
+}
+
+void EndNode()
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.currentNode >= 0 && ed.currentPin < 0 && "nodekit: EndNode without BeginNode, or inside a pin");
+    const int index = ed.currentNode;
+    ed.currentNode = -1;
+    NodeData& node = ed.nodes[index];
+    if (node.skipped)
+    {
+        SetLastItem(node.Rect(), false);
+        return;
+    }
+
+    ImGui::EndGroup();
+    ImGui::PopID();
+    const ImRect content = GImGui->LastItemData.Rect;
+    const ImVec4 pad = ed.nodePadding;
+    node.size = ImVec2(ImMax(content.Max.x - node.pos.x + pad.z, pad.x + pad.z), ImMax(content.Max.y - node.pos.y + pad.w, pad.y + pad.w));
+    node.laidOut = true;
+    ed.nodeGrid.Update(index, node.cells, node.Rect());
+
+    // Pins not submitted in this layout are gone.
+    for (int p = node.firstPin; p >= 0;)
+    {
+        const int next = ed.pins[p].nextPin;
+        if (ed.pins[p].lastFrame != ed.frame)
+        {
+            UnlinkPin(ed, index, p);
+            FreePin(ed, p);
+        }
+        p = next;
+    }
+
+    ImDrawList* drawList = ed.window->DrawList;
+    DrawNodeFrame(ed, node, drawList, false);
+    const ImRect rect = node.Rect();
+    SetLastItem(rect, rect.Overlaps(ed.viewRect));
+    ed.layers.Use(drawList, ed.topChannel);
+}
+
+ImDrawList* GetNodeBackgroundDrawList(NodeId id)
+{
+    EditorContext& ed = Current();
+    ImDrawList* drawList = ed.window ? ed.window->DrawList : nullptr;
+    const NodeData* node = FindNode(ed, id);
+    if (drawList && ed.inBegin && !ed.suspended)
+        ed.layers.Use(drawList, node && node->layoutFrame == ed.frame && !node->skipped ? node->bgChannel : ed.topChannel);
+    return drawList;
+}
+
+// ---------------------------------------------------------------------------
+// Pins.
+
+void BeginPin(PinId id, PinKind kind)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.currentNode >= 0 && ed.currentPin < 0 && "nodekit: BeginPin outside a node or nested");
+    IM_ASSERT(id != 0 && "nodekit: 0 is no pin id");
+    int index = ed.pinMap.Find(id);
+    if (index < 0)
+        index = CreatePin(ed, id);
+    PinData& pin = ed.pins[index];
+    if (pin.node != ed.currentNode)
+    {
+        if (pin.node >= 0)
+            UnlinkPin(ed, pin.node, index);
+        pin.node = ed.currentNode;
+        pin.nextPin = ed.nodes[ed.currentNode].firstPin;
+        ed.nodes[ed.currentNode].firstPin = index;
+    }
+    pin.kind = kind;
+    pin.lastFrame = ed.frame;
+    pin.pivotAlignment = ImVec2(0.5f, 0.5f);
+    pin.pivotSize = ImVec2(0, 0);
+    ed.currentPin = index;
+    ImGui::BeginGroup();
+}
+
+void PinPivotAlignment(const ImVec2& alignment)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.currentPin >= 0 && "nodekit: PinPivotAlignment outside BeginPin/EndPin");
+    ed.pins[ed.currentPin].pivotAlignment = alignment;
+}
+
+void PinPivotSize(const ImVec2& size)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.currentPin >= 0 && "nodekit: PinPivotSize outside BeginPin/EndPin");
+    ed.pins[ed.currentPin].pivotSize = size;
+}
+
+void EndPin()
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.currentPin >= 0 && "nodekit: EndPin without BeginPin");
+    PinData& pin = ed.pins[ed.currentPin];
+    ed.currentPin = -1;
+    ImGui::EndGroup();
+    pin.rect = GImGui->LastItemData.Rect;
+    const ImVec2 room = pin.rect.GetSize() - pin.pivotSize;
+    pin.pivot = ImVec2(pin.rect.Min.x + room.x * pin.pivotAlignment.x + pin.pivotSize.x * 0.5f,
+                       pin.rect.Min.y + room.y * pin.pivotAlignment.y + pin.pivotSize.y * 0.5f);
+
+    if (ed.hoveredPin == pin.id || (ed.create.active && ed.create.startPin == pin.id))
+    {
+        const NodeData& node = ed.nodes[pin.node];
+        ImDrawList* drawList = ed.window->DrawList;
+        ed.layers.Use(drawList, node.bgChannel);
+        drawList->AddRectFilled(pin.rect.Min, pin.rect.Max, ed.style.HoveredPinColor, 4.0f);
+        ed.layers.Use(drawList, node.fgChannel);
+    }
+}
+
+} // namespace nodekit

@@ -1,0 +1,373 @@
+// The frame and the view: Begin/End, the switch of Dear ImGui into canvas
+// coordinates and back, Suspend/Resume, pan and zoom, framing.
+//
+// Between Begin and End the editor's child window runs in canvas units: the
+// mouse, the cursor, the clip rectangle and everything drawn. End maps the
+// vertices and clip rectangles drawn since Begin onto the screen, so widgets
+// inside nodes work unchanged at every zoom.
+#include <cfloat>
+#include <cmath>
+
+#include "nodekit_internal.h"
+
+namespace nodekit {
+
+namespace {
+
+constexpr float MinZoom = 0.02f;
+constexpr float MaxZoom = 4.0f;
+constexpr float ZoomStep = 1.18f; // per wheel notch
+constexpr float FrameMargin = 40.0f; // screen pixels around framed content
+
+ImVec2 Transform(ImVec2 p, ImVec2 origin, float zoom, ImVec2 screenMin)
+{
+    return ImVec2((p.x - origin.x) * zoom + screenMin.x, (p.y - origin.y) * zoom + screenMin.y);
+}
+
+void UpdateViewSize(EditorContext& ed, ImVec2 screenMin, ImVec2 size)
+{
+    if (ed.hasScreen && (size.x != ed.screenSize.x || size.y != ed.screenSize.y))
+    {
+        // Resized: keep the canvas point at the centre (CanvasSizeMode::CenterOnly).
+        const ImVec2 centre(ed.origin.x + ed.screenSize.x * 0.5f / ed.zoom, ed.origin.y + ed.screenSize.y * 0.5f / ed.zoom);
+        if (ed.config.CanvasSizeMode == CanvasSizeMode::FitVerticalView && size.y > 0 && ed.screenSize.y > 0)
+            ed.zoom = ImClamp(ed.zoom * size.y / ed.screenSize.y, MinZoom, MaxZoom);
+        else if (ed.config.CanvasSizeMode == CanvasSizeMode::FitHorizontalView && size.x > 0 && ed.screenSize.x > 0)
+            ed.zoom = ImClamp(ed.zoom * size.x / ed.screenSize.x, MinZoom, MaxZoom);
+        ed.origin = ImVec2(centre.x - size.x * 0.5f / ed.zoom, centre.y - size.y * 0.5f / ed.zoom);
+    }
+    ed.screenMin = screenMin;
+    ed.screenSize = size;
+    ed.hasScreen = true;
+}
+
+void ZoomAbout(EditorContext& ed, ImVec2 screenPoint, float zoom)
+{
+    zoom = ImClamp(zoom, MinZoom, MaxZoom);
+    const ImVec2 anchor = ToCanvas(ed, screenPoint);
+    ed.zoom = zoom;
+    ed.origin = ImVec2(anchor.x - (screenPoint.x - ed.screenMin.x) / zoom, anchor.y - (screenPoint.y - ed.screenMin.y) / zoom);
+}
+
+void Frame(EditorContext& ed, const ImRect& bounds)
+{
+    if (!ed.hasScreen || bounds.Min.x > bounds.Max.x)
+        return;
+    const ImVec2 room(ImMax(ed.screenSize.x - 2 * FrameMargin, 1.0f), ImMax(ed.screenSize.y - 2 * FrameMargin, 1.0f));
+    const ImVec2 extent(ImMax(bounds.GetWidth(), 1.0f), ImMax(bounds.GetHeight(), 1.0f));
+    ed.zoom = ImClamp(ImMin(room.x / extent.x, room.y / extent.y), MinZoom, MaxZoom);
+    const ImVec2 centre = bounds.GetCenter();
+    ed.origin = ImVec2(centre.x - ed.screenSize.x * 0.5f / ed.zoom, centre.y - ed.screenSize.y * 0.5f / ed.zoom);
+}
+
+ImRect NodeBounds(const EditorContext& ed, bool selectedOnly)
+{
+    ImRect bounds(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
+    for (const NodeData& node : ed.nodes)
+        if (node.alive && !node.deleted && (!selectedOnly || node.selected))
+            bounds.Add(node.Rect());
+    return bounds;
+}
+
+void Navigate(EditorContext& ed)
+{
+    // Wheel zoom about the mouse.
+    ImGuiIO& io = ImGui::GetIO();
+    if (ed.hovered && io.MouseWheel != 0.0f)
+        ZoomAbout(ed, ed.mouseScreen, ed.zoom * std::pow(ZoomStep, io.MouseWheel));
+
+    // Pan with the navigate button; a click without movement does nothing.
+    const int button = ed.config.NavigateButtonIndex;
+    if (!ed.panning && ed.hovered && ImGui::IsMouseClicked(button))
+        ed.panning = true;
+    if (ed.panning)
+    {
+        if (!ImGui::IsMouseDown(button))
+            ed.panning = false;
+        else if (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f)
+            ed.origin -= io.MouseDelta / ed.zoom;
+    }
+
+    // F frames the selection, or everything.
+    if ((ed.hovered || ed.focused) && !IsTextFieldActive() && !io.KeyCtrl && !io.KeyAlt && !io.KeySuper &&
+        ImGui::IsKeyPressed(ImGuiKey_F, false))
+        ed.navigateRequest = ed.selectedNodes.empty() ? 1 : 2;
+    ApplyNavigateRequest(ed);
+}
+
+} // namespace
+
+ImVec2 ToScreen(const EditorContext& ed, ImVec2 canvas) { return Transform(canvas, ed.origin, ed.zoom, ed.screenMin); }
+
+ImVec2 ToCanvas(const EditorContext& ed, ImVec2 screen)
+{
+    return ImVec2((screen.x - ed.screenMin.x) / ed.zoom + ed.origin.x, (screen.y - ed.screenMin.y) / ed.zoom + ed.origin.y);
+}
+
+void ApplyNavigateRequest(EditorContext& ed)
+{
+    if (ed.viewRequest)
+    {
+        ed.origin = ed.requestedOrigin;
+        ed.zoom = ed.requestedZoom;
+        ed.viewRequest = false;
+    }
+    if (ed.navigateRequest == 0 || !ed.hasScreen)
+        return;
+    const bool selection = ed.navigateRequest == 2 && !ed.selectedNodes.empty();
+    Frame(ed, NodeBounds(ed, selection));
+    ed.navigateRequest = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Canvas mode.
+
+void EnterCanvas(EditorContext& ed)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    ImGuiWindow* window = ed.window;
+    ed.savedMousePos = io.MousePos;
+    ed.savedMousePosPrev = io.MousePosPrev;
+    ed.savedMouseDelta = io.MouseDelta;
+    for (int i = 0; i < IM_ARRAYSIZE(io.MouseClickedPos); ++i)
+        ed.savedClickedPos[i] = io.MouseClickedPos[i];
+    if (ImGui::IsMousePosValid(&io.MousePos))
+        io.MousePos = ToCanvas(ed, io.MousePos);
+    if (ImGui::IsMousePosValid(&io.MousePosPrev))
+        io.MousePosPrev = ToCanvas(ed, io.MousePosPrev);
+    io.MouseDelta = io.MouseDelta / ed.zoom;
+    for (int i = 0; i < IM_ARRAYSIZE(io.MouseClickedPos); ++i)
+        io.MouseClickedPos[i] = ToCanvas(ed, io.MouseClickedPos[i]);
+
+    ed.savedCursor = window->DC.CursorPos;
+    ed.savedCursorMax = window->DC.CursorMaxPos;
+    ed.savedWorkRect = window->WorkRect;
+    ed.screenClip = window->ClipRect;
+    window->DC.CursorPos = ed.canvasCursor;
+    window->DC.CursorMaxPos = ed.canvasCursor;
+    window->WorkRect = ed.viewRect;
+    ImGui::PushClipRect(ed.viewRect.Min, ed.viewRect.Max, false);
+    ed.savedFringe = window->DrawList->_FringeScale;
+    window->DrawList->_FringeScale = 1.0f / ed.zoom; // keeps anti-aliasing one screen pixel wide
+    ed.suspended = false;
+}
+
+void LeaveCanvas(EditorContext& ed)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    ImGuiWindow* window = ed.window;
+    io.MousePos = ed.savedMousePos;
+    io.MousePosPrev = ed.savedMousePosPrev;
+    io.MouseDelta = ed.savedMouseDelta;
+    for (int i = 0; i < IM_ARRAYSIZE(io.MouseClickedPos); ++i)
+        io.MouseClickedPos[i] = ed.savedClickedPos[i];
+    ed.canvasCursor = window->DC.CursorPos;
+    ImGui::PopClipRect();
+    window->DrawList->_FringeScale = ed.savedFringe;
+    window->DC.CursorPos = ed.savedCursor;
+    window->DC.CursorMaxPos = ed.savedCursorMax;
+    window->DC.IsSetPos = false;
+    window->WorkRect = ed.savedWorkRect;
+}
+
+// ---------------------------------------------------------------------------
+// The frame.
+
+void Begin(const char* id, const ImVec2& size)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(!ed.inBegin && "nodekit: Begin without End");
+    ForgetUnsubmitted(ed);
+    ++ed.frame;
+    ed.inBegin = true;
+    std::swap(ed.nodeOrder, ed.lastNodeOrder);
+    std::swap(ed.linkOrder, ed.lastLinkOrder);
+    ed.nodeOrder.clear();
+    ed.linkOrder.clear();
+    ed.drawnNodes.clear();
+    ed.visibleLinks.clear();
+    ed.screenVtxRanges.clear();
+    ed.currentNode = -1;
+    ed.currentPin = -1;
+
+    // The editor's own child window, which we keep from scrolling: its
+    // content lives in canvas coordinates.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
+    ImGui::BeginChild(id, size, ImGuiChildFlags_None,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoMove);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    ed.window = window;
+    window->Scroll = ImVec2(0, 0);
+    window->ScrollTarget = ImVec2(FLT_MAX, FLT_MAX);
+    ed.canvasId = window->GetID("##nodekit-canvas");
+    UpdateViewSize(ed, window->InnerRect.Min, window->InnerRect.GetSize());
+
+    ImGuiIO& io = ImGui::GetIO();
+    ed.mouseScreen = io.MousePos;
+    ed.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+                 ImRect(ed.screenMin, ed.screenMin + ed.screenSize).Contains(io.MousePos);
+    ed.focused = ImGui::IsWindowFocused();
+    if (ImGui::GetActiveID() == ed.canvasId)
+        ImGui::KeepAliveID(ed.canvasId);
+
+    Navigate(ed);
+    ed.mouseCanvas = ToCanvas(ed, ed.mouseScreen);
+    ed.viewRect = ImRect(ed.origin, ToCanvas(ed, ed.screenMin + ed.screenSize));
+    ed.simplified = ImGui::GetFontSize() * ed.zoom < ed.style.SimplifiedTextHeight;
+    // Off-screen nodes never seen before are laid out a batch at a time, so
+    // a huge first frame stays short; the rest follow over the next frames.
+    ed.layoutBudget = ed.style.OffscreenLayoutsPerFrame;
+
+    UpdateHover(ed);
+    UpdateMouse(ed);
+    UpdateCreate(ed);
+    UpdateDelete(ed);
+
+    DrawBackground(ed, window->DrawList);
+
+    // Layers: links under nodes, nodes in z order, free drawing on top,
+    // and what is drawn while suspended in screen space above all.
+    ImDrawList* drawList = window->DrawList;
+    ed.layers.Begin(drawList);
+    ed.linksChannel = ed.layers.Add();
+    ed.simpleChannel = ed.layers.Add();
+    ed.topChannel = ed.layers.Add();
+    ed.screenChannel = ed.layers.Add();
+    ed.vtxStart = drawList->VtxBuffer.Size;
+    ed.canvasCursor = ed.origin;
+    EnterCanvas(ed);
+    ed.layers.Use(drawList, ed.topChannel);
+}
+
+void End()
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.inBegin && "nodekit: End without Begin");
+    IM_ASSERT(ed.currentNode < 0 && "nodekit: End inside BeginNode/EndNode");
+    if (ed.suspended)
+        Resume();
+    ImGuiWindow* window = ed.window;
+
+    // The canvas is the last item: it is hovered only where no widget is.
+    ImGui::PushID("##nodekit");
+    ImGuiContext& g = *GImGui;
+    if (ImGui::ItemAdd(ed.viewRect, ed.canvasId, nullptr, ImGuiItemFlags_NoNav))
+        ImGui::ItemHoverable(ed.viewRect, ed.canvasId, ImGuiItemFlags_None);
+    ImGui::PopID();
+    IM_UNUSED(g);
+
+    ed.layers.Use(window->DrawList, ed.topChannel);
+    DrawSelectionRect(ed, window->DrawList);
+    DrawCreateCandidate(ed, window->DrawList);
+    FinishCanvasDrawing(ed);
+    LeaveCanvas(ed);
+    ImGui::EndChild();
+
+    for (int index : ed.pendingFreeNodes)
+        FreeNode(ed, index);
+    for (int index : ed.pendingFreeLinks)
+        FreeLink(ed, index);
+    ed.pendingFreeNodes.clear();
+    ed.pendingFreeLinks.clear();
+    ed.create.inBlock = false;
+    ed.del.pending = false;
+    ed.inBegin = false;
+}
+
+void Suspend()
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.inBegin && !ed.suspended && "nodekit: Suspend outside Begin/End or twice");
+    ImDrawList* drawList = ed.window->DrawList;
+    ed.resumeChannel = ed.layers.current;
+    ed.layers.Use(drawList, ed.screenChannel);
+    LeaveCanvas(ed);
+    ed.screenVtxRanges.push_back(drawList->VtxBuffer.Size);
+    ed.suspended = true;
+}
+
+void Resume()
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.suspended && "nodekit: Resume without Suspend");
+    ImDrawList* drawList = ed.window->DrawList;
+    ed.screenVtxRanges.push_back(drawList->VtxBuffer.Size);
+    ed.layers.Use(drawList, ed.resumeChannel);
+    EnterCanvas(ed);
+}
+
+bool IsSuspended() { return currentEditor && currentEditor->suspended; }
+
+// Maps everything drawn in canvas units onto the screen, then merges the layers.
+void TransformCanvasDrawing(EditorContext& ed)
+{
+    ImDrawList* drawList = ed.window->DrawList;
+    const ImVec2 origin = ed.origin, screenMin = ed.screenMin;
+    const float zoom = ed.zoom;
+    ImDrawVert* vtx = drawList->VtxBuffer.Data;
+    int begin = ed.vtxStart;
+    const int end = drawList->VtxBuffer.Size;
+    for (size_t r = 0; r <= ed.screenVtxRanges.size(); r += 2)
+    {
+        const int stop = r < ed.screenVtxRanges.size() ? ed.screenVtxRanges[r] : end;
+        for (int i = begin; i < stop; ++i)
+            vtx[i].pos = Transform(vtx[i].pos, origin, zoom, screenMin);
+        if (r + 1 < ed.screenVtxRanges.size())
+            begin = ed.screenVtxRanges[r + 1];
+    }
+
+    const ImVec2 clipMin = ed.screenClip.Min, clipMax = ed.screenClip.Max;
+    for (int c = 1; c < ed.layers.count; ++c)
+    {
+        if (c == ed.screenChannel)
+            continue;
+        ImVector<ImDrawCmd>& cmds = ed.layers.channels[c]._CmdBuffer;
+        for (ImDrawCmd& cmd : cmds)
+        {
+            const ImVec2 a = Transform(ImVec2(cmd.ClipRect.x, cmd.ClipRect.y), origin, zoom, screenMin);
+            const ImVec2 b = Transform(ImVec2(cmd.ClipRect.z, cmd.ClipRect.w), origin, zoom, screenMin);
+            cmd.ClipRect = ImVec4(ImMax(a.x, clipMin.x), ImMax(a.y, clipMin.y), ImMin(b.x, clipMax.x), ImMin(b.y, clipMax.y));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Public view queries.
+
+ImVec2 CanvasToScreen(const ImVec2& canvas) { return ToScreen(Current(), canvas); }
+ImVec2 ScreenToCanvas(const ImVec2& screen) { return ToCanvas(Current(), screen); }
+float GetCurrentZoom() { return Current().zoom; }
+ImVec2 GetViewOrigin() { return Current().origin; }
+
+// Within a frame the view must not change under what is already drawn:
+// these take effect at the next Begin.
+void SetView(const ImVec2& origin, float zoom)
+{
+    EditorContext& ed = Current();
+    ed.requestedOrigin = origin;
+    ed.requestedZoom = ImClamp(zoom, MinZoom, MaxZoom);
+    ed.viewRequest = true;
+    if (!ed.inBegin)
+        ApplyNavigateRequest(ed);
+}
+
+void NavigateToContent()
+{
+    EditorContext& ed = Current();
+    ed.navigateRequest = 1;
+    if (!ed.inBegin)
+        ApplyNavigateRequest(ed);
+}
+
+void NavigateToSelection()
+{
+    EditorContext& ed = Current();
+    ed.navigateRequest = 2;
+    if (!ed.inBegin)
+        ApplyNavigateRequest(ed);
+}
+
+} // namespace nodekit
