@@ -1,0 +1,54 @@
+// Blend-tree files (*.bt): the writer and the reader of the graph held by an
+// `Editor`. One compact JSON text per graph; node ids are renumbered 1 to N at
+// every save, pin and link ids are handed out anew at every load.
+//
+// These functions report outcomes and leave the telling to the caller: they
+// never touch the status line or show a message.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+class Editor;
+
+// --- Writing
+
+// The whole file for the graph of `editor`, byte for byte. Makes the editor's
+// canvas context current while it reads node positions, and clears it after.
+std::string BlendGraphText(Editor& editor);
+
+// Renumbers the node objects of a "nodes" value 1, 2, 3, ... in order and
+// rewrites the source node ids of their "inputs" pairs to match (0 for an id
+// that names no node of the list).
+void RenumberNodeIds(nlohmann::json& nodes);
+
+// Replaces the file at `path` with `bytes` so that it holds either its old
+// contents or all of the new ones, whatever happens: a new file beside it is
+// written, flushed to disk and renamed over it (keeping its permission bits).
+// False on any failure, with the old file left as it was and no temporary
+// file left behind.
+bool ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
+
+// --- Reading
+
+enum class LoadResult
+{
+    Loaded,     // the file's graph replaced the editor's
+    CannotOpen, // nothing changed
+    CannotParse,// nothing changed
+    Failed,     // the file was not a blend tree: the editor holds the default graph
+};
+
+struct LoadOutcome
+{
+    LoadResult result = LoadResult::Loaded;
+    std::string message; // what to tell the user when it is not Loaded
+};
+
+// Reads the file at `path` into `editor`.
+LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path);
+// The same from bytes already in memory (the file's whole contents).
+LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes);

@@ -1,0 +1,40 @@
+// Reading the values of a blend-tree document: lookups that treat what is
+// missing as null, and the conversions from JSON values to the model's fields.
+// Wrong types raise the JSON library's own errors, whose texts reach the user;
+// values no field can hold raise LoadError.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+// A file that is well-formed JSON but not a usable blend tree.
+struct LoadError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// The largest node, pin or link id: the editor's counter is 32-bit signed.
+constexpr uint64_t kMaxObjectId = 2147483647;
+
+// The member `key` of an object, null when missing or when `value` is null;
+// any other value raises the library's "cannot use operator[]" error.
+const nlohmann::json& MemberOrNull(const nlohmann::json& value, std::string_view key);
+// The member `key` when `value` is an object that has it; null otherwise.
+const nlohmann::json* FindMember(const nlohmann::json& value, std::string_view key);
+// Element `index` of an array, null past its end or when `value` is null; any
+// other value raises the library's "cannot use operator[]" error.
+const nlohmann::json& ElementOrNull(const nlohmann::json& value, size_t index);
+
+// A node id: any number, a fraction cut toward zero; a negative id comes out
+// above every limit.
+uint64_t ToObjectId(const nlohmann::json& value);
+// A number or a boolean as a 32-bit float; may come out infinite.
+float ToFloat(const nlohmann::json& value);
+// A number or a boolean as a 32-bit integer: an integer keeps its low 32 bits,
+// a fraction is cut toward zero. `key` names the value in the error raised for
+// a fractional number out of range.
+int32_t ToInt32(const nlohmann::json& value, std::string_view key);

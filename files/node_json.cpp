@@ -1,0 +1,124 @@
+// One node of a blend-tree file: its object, written and read.
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "editor.h"
+#include "json_values.h"
+#include "nodekit.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Infinity and NaN have no JSON form (the library would write null, and the
+// file could not be read back): keep the nearest finite value instead.
+double FileNumber(float value)
+{
+    if (std::isnan(value))
+        return 0.0;
+    if (std::isinf(value))
+        return value > 0 ? FLT_MAX : -FLT_MAX;
+    return value;
+}
+
+uint16_t KindValue(PinKind kind) { return static_cast<uint16_t>(kind); }
+
+} // namespace
+
+void Node::ToJson(json& out) const
+{
+    for (const Pin& pin : inputs)
+    {
+        const std::string key(pin.spec->id);
+        if (KindValue(pin.kind) < 8)
+        {
+            const PinSource& source = std::get<PinSource>(pin.value);
+            if (source.pinId != 0)
+                out["inputs"][key] = json::array({source.nodeId, source.output});
+            else
+                out["inputs"][key] = json::array({uint64_t(0), ""});
+            continue;
+        }
+        switch (pin.kind)
+        {
+        case PinKind::Int: out["values"][key] = std::get<int32_t>(pin.value); break;
+        case PinKind::String: out["values"][key] = std::get<std::string>(pin.value); break;
+        case PinKind::Float: out["values"][key] = FileNumber(std::get<float>(pin.value)); break;
+        case PinKind::Bool: out["values"][key] = std::get<bool>(pin.value); break;
+        default: break;
+        }
+    }
+    out["id"] = id;
+    out["type"] = std::string(type->id);
+    const ImVec2 position = nodekit::GetNodePosition(id);
+    out["pos"] = json::array({FileNumber(position.x), FileNumber(position.y)});
+}
+
+bool Node::FromJson(json& in, uint64_t& maxId)
+{
+    const json& node = in;
+
+    const NodeType* nodeType = FindNodeType(MemberOrNull(node, "type").get<std::string>());
+    if (!nodeType)
+        throw LoadError("Node has unknown type.");
+
+    const uint64_t fileId = ToObjectId(MemberOrNull(node, "id"));
+    if (fileId > maxId)
+        maxId = fileId;
+    if (maxId > kMaxObjectId)
+        throw LoadError("[N] Node ID exceeds maximum value.");
+    // 0 means "no node" to the canvas and to every link.
+    if (fileId == 0)
+        throw LoadError("Node ID 0 is not valid.");
+
+    // Every pin takes the node's id for now; the reader numbers them once all nodes are in.
+    Build(*nodeType, [fileId] { return static_cast<int32_t>(fileId); }, *this);
+    BindPins();
+
+    const json& pos = MemberOrNull(node, "pos");
+    const float y = ToFloat(ElementOrNull(pos, 1));
+    const float x = ToFloat(ElementOrNull(pos, 0));
+    if (!std::isfinite(x) || !std::isfinite(y))
+        throw LoadError("Node position is not a finite number.");
+    nodekit::SetNodePosition(id, ImVec2(x, y));
+
+    const json& inputsMember = MemberOrNull(node, "inputs");
+    const json& valuesMember = MemberOrNull(node, "values");
+    for (Pin& pin : inputs)
+    {
+        const std::string_view key = pin.spec->id;
+        if (KindValue(pin.kind) < 8)
+        {
+            const json* pair = FindMember(inputsMember, key);
+            if (!pair)
+                continue;
+            PinSource& source = std::get<PinSource>(pin.value);
+            source.nodeId = ToObjectId(ElementOrNull(*pair, 0));
+            source.output = ElementOrNull(*pair, 1).get<std::string>();
+            source.pinId = 0; // linked once every node is read
+            continue;
+        }
+        const json* value = FindMember(valuesMember, key);
+        if (!value)
+            continue;
+        switch (pin.kind)
+        {
+        case PinKind::Int: pin.value = ToInt32(*value, key); break;
+        case PinKind::String: pin.value = value->get<std::string>(); break;
+        case PinKind::Float:
+        {
+            const float number = ToFloat(*value);
+            if (!std::isfinite(number))
+                throw LoadError("Value of \"" + std::string(key) + "\" is not a finite number.");
+            pin.value = number;
+            break;
+        }
+        case PinKind::Bool: pin.value = value->get<bool>(); break;
+        default: break;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,272 @@
+// The reader: files -> outcome, message and resulting graph; ids after a load;
+// the state left by each kind of failure.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "graph_fixture.h"
+
+namespace {
+
+class ReaderTest : public GraphFixture
+{
+};
+
+const char* const kDefaultGraph =
+    R"({"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},)"
+    R"({"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1})";
+const char* const kEmptyGraph = R"({"nodes":null,"version":1})";
+const char* const kLoadFailure = "Failed to load blend graph file. Error: ";
+
+struct LoadedCase
+{
+    const char* name;
+    std::string file;
+    std::string resaved; // the graph that loaded, as the writer puts it
+    int32_t lastId;
+};
+
+TEST_F(ReaderTest, LoadsFiles)
+{
+    const LoadedCase cases[] = {
+        {"empty object", "{}", kEmptyGraph, 0},
+        {"null nodes", R"({"nodes":null})", kEmptyGraph, 0},
+        {"no nodes", R"({"nodes":[]})", kEmptyGraph, 0},
+        {"null document", "null", kEmptyGraph, 0},
+        {"default graph", kDefaultGraph, kDefaultGraph, 7},
+        {"elements that are not node objects are skipped",
+         R"({"nodes":[1,"anim",null,[{"id":1}],{"id":4,"pos":[1,2],"type":"base_pose"}],"version":"any"})",
+         R"({"nodes":[{"id":1,"pos":[1.0,2.0],"type":"base_pose"}],"version":1})", 5},
+        {"nodes held in an object are read in key order",
+         R"({"nodes":{"b":{"id":2,"pos":[0,0],"type":"actor"},"a":{"id":1,"pos":[0,0],"type":"base_pose"}}})",
+         R"({"nodes":[{"id":1,"pos":[0.0,0.0],"type":"base_pose"},{"id":2,"inputs":{"input":[0,""]},"pos":[0.0,0.0],"type":"actor"}],"version":1})",
+         4},
+        {"inputs and values that are not objects leave defaults",
+         R"({"nodes":[{"id":1,"inputs":[1,"output"],"pos":[0,0],"type":"anim","values":["file"]}]})",
+         R"({"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[0.0,0.0],"type":"anim","values":{"file":"","syncId":0}}],"version":1})",
+         5},
+        {"sources naming no node or no output stay unconnected",
+         R"({"nodes":[{"id":1,"inputs":{"input":[9,"output"]},"pos":[0,0],"type":"actor"},)"
+         R"({"id":2,"inputs":{"input":[3,"Output"]},"pos":[0,0],"type":"actor"},{"id":3,"pos":[0,0],"type":"base_pose"}]})",
+         R"({"nodes":[{"id":1,"inputs":{"input":[0,""]},"pos":[0.0,0.0],"type":"actor"},)"
+         R"({"id":2,"inputs":{"input":[0,""]},"pos":[0.0,0.0],"type":"actor"},{"id":3,"pos":[0.0,0.0],"type":"base_pose"}],"version":1})",
+         6},
+        {"conversions of literal values",
+         R"({"nodes":[{"id":1,"pos":[7.0,-3],"type":"fixed_val","values":{"val":true}},)"
+         R"({"id":2,"pos":[false,true],"type":"anim","values":{"file":"x","syncId":2.9,"unknown":1},"extra":[]},)"
+         R"({"id":3,"pos":[0,0],"type":"anim","values":{"syncId":-2.9}},)"
+         R"({"id":4,"pos":[0,0],"type":"anim","values":{"syncId":4294967297}}]})",
+         R"({"nodes":[{"id":1,"pos":[7.0,-3.0],"type":"fixed_val","values":{"val":1.0}},)"
+         R"({"id":2,"inputs":{"speedMod":[0,""]},"pos":[0.0,1.0],"type":"anim","values":{"file":"x","syncId":2}},)"
+         R"({"id":3,"inputs":{"speedMod":[0,""]},"pos":[0.0,0.0],"type":"anim","values":{"file":"","syncId":-2}},)"
+         R"({"id":4,"inputs":{"speedMod":[0,""]},"pos":[0.0,0.0],"type":"anim","values":{"file":"","syncId":1}}],"version":1})",
+         18},
+        {"fractional node ids are cut toward zero",
+         R"({"nodes":[{"id":1.9,"pos":[0,0],"type":"base_pose"},{"id":2,"inputs":{"input":[1.5,"output"]},"pos":[0,0],"type":"actor"}]})",
+         R"({"nodes":[{"id":1,"pos":[0.0,0.0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[0.0,0.0],"type":"actor"}],"version":1})",
+         4},
+        {"a byte-order mark is skipped", "\xEF\xBB\xBF" R"({"nodes":null})", kEmptyGraph, 0},
+    };
+    for (const LoadedCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const LoadOutcome outcome = Load(c.file);
+        EXPECT_EQ(outcome.result, LoadResult::Loaded) << outcome.message;
+        EXPECT_EQ(outcome.message, "");
+        EXPECT_EQ(nodekit::GetCurrentEditor(), nullptr);
+        EXPECT_EQ(editor.lastId - static_cast<int32_t>(editor.links.size()), c.lastId);
+        EXPECT_EQ(Save(), c.resaved);
+    }
+}
+
+TEST_F(ReaderTest, NodesKeepFileIdsAndPinsAndLinksNumberOnFromThem)
+{
+    ASSERT_EQ(Load(R"({"nodes":[{"id":1,"pos":[16,256],"type":"anim"},)"
+                   R"({"id":2,"inputs":{"input":[1,"output"]},"pos":[1056,256],"type":"actor"}]})")
+                  .result,
+              LoadResult::Loaded);
+    ASSERT_EQ(editor.nodes.size(), 2u);
+    const Node& anim = editor.nodes[0];
+    const Node& actor = editor.nodes[1];
+    EXPECT_EQ(anim.id, 1u);
+    EXPECT_EQ(actor.id, 2u);
+    EXPECT_EQ(anim.name, "Full Animation");
+    ASSERT_EQ(anim.inputs.size(), 3u);
+    EXPECT_EQ(anim.inputs[0].id, 3u); // file
+    EXPECT_EQ(anim.inputs[1].id, 4u); // syncId
+    EXPECT_EQ(anim.inputs[2].id, 5u); // speedMod
+    EXPECT_EQ(anim.outputs[0].id, 6u);
+    EXPECT_EQ(actor.inputs[0].id, 7u);
+    EXPECT_EQ(actor.inputs[0].nodeId, 2u);
+
+    ASSERT_EQ(editor.links.size(), 1u);
+    EXPECT_EQ(editor.links[0].id, 8u);
+    EXPECT_EQ(editor.links[0].startPinId, 6u);
+    EXPECT_EQ(editor.links[0].endPinId, 7u);
+    EXPECT_EQ(editor.lastId, 8);
+    EXPECT_EQ(std::get<PinSource>(actor.inputs[0].value).pinId, 6u);
+    EXPECT_EQ(std::get<std::vector<uint64_t>>(anim.outputs[0].value), std::vector<uint64_t>{7});
+
+    EXPECT_EQ(PositionOf(1).x, 16.0f);
+    EXPECT_EQ(PositionOf(2).x, 1056.0f);
+    EXPECT_EQ(PositionOf(2).y, 256.0f);
+    EXPECT_EQ(editor.NextId(), 9);
+}
+
+TEST_F(ReaderTest, NodeIdsNeedNotBeConsecutive)
+{
+    ASSERT_EQ(Load(R"({"nodes":[{"id":900,"pos":[0,0],"type":"base_pose"},{"id":5,"pos":[0,0],"type":"actor"}]})").result,
+              LoadResult::Loaded);
+    EXPECT_EQ(editor.nodes[0].id, 900u);
+    EXPECT_EQ(editor.nodes[1].id, 5u);
+    EXPECT_EQ(editor.nodes[0].outputs[0].id, 901u);
+    EXPECT_EQ(editor.nodes[1].inputs[0].id, 902u);
+    EXPECT_EQ(editor.lastId, 902);
+}
+
+TEST_F(ReaderTest, LinksFollowThePairsWhateverTheKinds)
+{
+    // A vector output into a pose input, and a node feeding itself.
+    ASSERT_EQ(Load(R"({"nodes":[{"id":1,"pos":[0,0],"type":"fixed_vec"},)"
+                   R"({"id":2,"inputs":{"input":[1,"output"]},"pos":[0,0],"type":"actor"},)"
+                   R"({"id":3,"inputs":{"input":[3,"output"]},"pos":[0,0],"type":"limit_roc"}]})")
+                  .result,
+              LoadResult::Loaded);
+    ASSERT_EQ(editor.links.size(), 2u);
+    const ImVec4 pose = PinKindColor(PinKind::Pose);
+    EXPECT_EQ(editor.links[0].color.x, pose.x);
+    EXPECT_EQ(editor.links[0].color.y, pose.y);
+    EXPECT_EQ(editor.links[0].color.z, pose.z);
+    EXPECT_EQ(editor.links[1].startPinId, editor.nodes[2].outputs[0].id);
+    EXPECT_EQ(editor.links[1].endPinId, editor.nodes[2].inputs[0].id);
+}
+
+struct FailedCase
+{
+    const char* name;
+    std::string file;
+    LoadResult result;
+    std::string message;
+};
+
+TEST_F(ReaderTest, RefusesFiles)
+{
+    const FailedCase cases[] = {
+        // Not JSON: the graph stays as it was.
+        {"empty file", "", LoadResult::CannotParse,
+         "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 1: "
+         "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"comment", "{} // notes", LoadResult::CannotParse,
+         "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 4: "
+         "syntax error while parsing value - invalid literal; last read: '{} /'; expected end of input"},
+        {"truncated", R"({"nodes":[{"id":1,)", LoadResult::CannotParse,
+         "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 19: "
+         "syntax error while parsing object key - unexpected end of input; expected string literal"},
+        // JSON but no blend tree: the default graph replaces it.
+        {"document is an array", "[1]", LoadResult::Failed,
+         "[json.exception.type_error.305] cannot use operator[] with a string argument with array"},
+        {"unknown type", R"({"nodes":[{"id":1,"pos":[0,0],"type":"Anim"}]})", LoadResult::Failed, "Node has unknown type."},
+        {"type not a string", R"({"nodes":[{"id":1,"pos":[0,0]}]})", LoadResult::Failed,
+         "[json.exception.type_error.302] type must be string, but is null"},
+        {"no id", R"({"nodes":[{"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
+         "[json.exception.type_error.302] type must be number, but is null"},
+        {"boolean id", R"({"nodes":[{"id":true,"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
+         "[json.exception.type_error.302] type must be number, but is boolean"},
+        {"no pos", R"({"nodes":[{"id":1,"type":"actor"}]})", LoadResult::Failed,
+         "[json.exception.type_error.302] type must be number, but is null"},
+        {"short pos", R"({"nodes":[{"id":1,"pos":[0],"type":"actor"}]})", LoadResult::Failed,
+         "[json.exception.type_error.302] type must be number, but is null"},
+        {"pos an object", R"({"nodes":[{"id":1,"pos":{"x":0},"type":"actor"}]})", LoadResult::Failed,
+         "[json.exception.type_error.305] cannot use operator[] with a numeric argument with object"},
+        {"pos a string element", R"({"nodes":[{"id":1,"pos":[0,"1"],"type":"actor"}]})", LoadResult::Failed,
+         "[json.exception.type_error.302] type must be number, but is string"},
+        {"node id past the limit", R"({"nodes":[{"id":2147483648,"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
+         "[N] Node ID exceeds maximum value."},
+        {"negative node id", R"({"nodes":[{"id":-1,"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
+         "[N] Node ID exceeds maximum value."},
+        {"negative fractional node id", R"({"nodes":[{"id":-1.5,"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
+         "[N] Node ID exceeds maximum value."},
+        {"huge fractional node id", R"({"nodes":[{"id":1e300,"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
+         "[N] Node ID exceeds maximum value."},
+        {"pins past the limit", R"({"nodes":[{"id":2147483647,"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
+         "[P] Node ID exceeds maximum value."},
+        {"links past the limit",
+         R"({"nodes":[{"id":1,"pos":[0,0],"type":"anim"},{"id":2147483642,"inputs":{"input":[1,"output"]},"pos":[0,0],"type":"actor"}]})",
+         LoadResult::Failed, "[L] Link ID exceeds maximum value."},
+        {"node id 0", R"({"nodes":[{"id":0,"pos":[0,0],"type":"actor"}]})", LoadResult::Failed, "Node ID 0 is not valid."},
+        {"node id cut to 0", R"({"nodes":[{"id":0.5,"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
+         "Node ID 0 is not valid."},
+        {"node id twice",
+         R"({"nodes":[{"id":3,"pos":[0,0],"type":"actor"},{"id":3,"pos":[0,0],"type":"base_pose"}]})",
+         LoadResult::Failed, "Node ID 3 is used by more than one node."},
+        {"position beyond a float", R"({"nodes":[{"id":1,"pos":[1e39,0],"type":"actor"}]})", LoadResult::Failed,
+         "Node position is not a finite number."},
+        {"float value beyond a float", R"({"nodes":[{"id":1,"pos":[0,0],"type":"fixed_val","values":{"val":-1e39}}]})",
+         LoadResult::Failed, "Value of \"val\" is not a finite number."},
+        {"integer value beyond an integer",
+         R"({"nodes":[{"id":1,"pos":[0,0],"type":"anim","values":{"syncId":1e10}}]})", LoadResult::Failed,
+         "Value of \"syncId\" is out of range."},
+        {"boolean value from a number",
+         R"({"nodes":[{"id":1,"pos":[0,0],"type":"get_bone_pos","values":{"ms":1}}]})", LoadResult::Failed,
+         "[json.exception.type_error.302] type must be boolean, but is number"},
+        {"text value from a number", R"({"nodes":[{"id":1,"pos":[0,0],"type":"anim","values":{"file":1}}]})",
+         LoadResult::Failed, "[json.exception.type_error.302] type must be string, but is number"},
+        {"pair null", R"({"nodes":[{"id":1,"inputs":{"input":null},"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
+         "[json.exception.type_error.302] type must be number, but is null"},
+        {"pair too short", R"({"nodes":[{"id":1,"inputs":{"input":[1]},"pos":[0,0],"type":"actor"}]})",
+         LoadResult::Failed, "[json.exception.type_error.302] type must be string, but is null"},
+        {"pair a scalar", R"({"nodes":[{"id":1,"inputs":{"input":5},"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
+         "[json.exception.type_error.305] cannot use operator[] with a numeric argument with number"},
+        {"failure in the third node",
+         R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"},{"id":2,"pos":[0,0],"type":"actor"},{"id":3,"type":"actor"}]})",
+         LoadResult::Failed, "[json.exception.type_error.302] type must be number, but is null"},
+    };
+    for (const FailedCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Start from a graph unlike the default one, with some ids spent.
+        Clear();
+        editor.ResetGraph();
+        Add("base_pose", ImVec2(5, 5));
+        const std::string before = Save();
+        const int32_t lastIdBefore = editor.lastId;
+
+        const LoadOutcome outcome = Load(c.file);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(nodekit::GetCurrentEditor(), nullptr);
+        if (c.result == LoadResult::CannotParse)
+        {
+            EXPECT_EQ(outcome.message, c.message);
+            EXPECT_EQ(Save(), before);
+            EXPECT_EQ(editor.lastId, lastIdBefore);
+            continue;
+        }
+        EXPECT_EQ(outcome.message, kLoadFailure + c.message);
+        // None of the file: the default graph, with ids continuing from before.
+        EXPECT_EQ(Save(), kDefaultGraph);
+        EXPECT_TRUE(editor.links.empty());
+        ASSERT_EQ(editor.nodes.size(), 2u);
+        EXPECT_EQ(editor.nodes[0].id, static_cast<uint64_t>(lastIdBefore) + 1);
+        EXPECT_EQ(editor.lastId, lastIdBefore + 7);
+    }
+}
+
+TEST_F(ReaderTest, ReadsFromDisk)
+{
+    const LoadOutcome example = ReadBlendGraph(editor, PELMORA_TEST_DATA "/example.bt");
+    EXPECT_EQ(example.result, LoadResult::Loaded) << example.message;
+    EXPECT_EQ(editor.nodes.size(), 3u);
+    EXPECT_EQ(editor.links.size(), 2u);
+
+    const std::string before = Save();
+    for (const char* unreadable : {PELMORA_TEST_DATA "/no such file.bt", PELMORA_TEST_DATA})
+    {
+        SCOPED_TRACE(unreadable);
+        const LoadOutcome outcome = ReadBlendGraph(editor, unreadable);
+        EXPECT_EQ(outcome.result, LoadResult::CannotOpen);
+        EXPECT_EQ(outcome.message, "Failed to open file.");
+        EXPECT_EQ(Save(), before);
+    }
+}
+
+} // namespace
