@@ -1,0 +1,190 @@
+// The canvas frame: every node with its pins and literal fields, every link,
+// then the gestures and the create popup.
+#include <algorithm>
+#include <cmath>
+
+#include "editor.h"
+#include "imgui_stdlib.h"
+#include "node_layout.h"
+#include "nodekit.h"
+#include "pin_icon.h"
+
+namespace {
+
+constexpr float kDimmedAlpha = 48.0f / 255.0f;
+// Label widths of one node's outputs; no type has more than one output.
+constexpr int kMaxOutputs = 100;
+
+float LabelWidth(const std::string& label)
+{
+    return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x;
+}
+
+void TextOf(const std::string& text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+
+} // namespace
+
+bool Editor::CanLink(const Pin* a, const Pin* b) const
+{
+    if (!a || !b || a == b || a->id == b->id)
+        return false;
+    if (a->direction == b->direction || a->kind != b->kind || a->nodeId == b->nodeId)
+        return false;
+    const Pin& input = a->direction == PinDirection::Input ? *a : *b;
+    const Pin& output = a->direction == PinDirection::Input ? *b : *a;
+    const PinSource* source = std::get_if<PinSource>(&input.value);
+    // An input of a literal kind holds no source: nothing can feed it.
+    return source && source->pinId != output.id;
+}
+
+void Editor::Draw()
+{
+    nodekit::SetCurrentEditor(context);
+    nodekit::Begin("Editor", ImVec2(0, 0));
+    nodekit::PushStyleVar(nodekit::StyleVar_LinkStrength, 120.0f);
+
+    DrawNodes();
+    for (const Link& link : links)
+        nodekit::Link(link.id, link.startPinId, link.endPinId, link.color, 2.0f);
+
+    HandleCreate();
+    HandleDelete();
+    if (!createPopupOpen)
+        newNodePosition = ImGui::GetMousePos();
+
+    nodekit::Suspend();
+    ShowCreatePopup();
+    nodekit::Resume();
+
+    nodekit::PopStyleVar(1);
+    nodekit::End();
+    nodekit::SetCurrentEditor(nullptr);
+}
+
+void Editor::DrawNodes()
+{
+    linkedPins_.Reset(links.size() * 2);
+    for (const Link& link : links)
+    {
+        linkedPins_.Insert(link.startPinId);
+        linkedPins_.Insert(link.endPinId);
+    }
+
+    const Pin* dragged = FindPin(newLinkPinId);
+    const float styleAlpha = ImGui::GetStyle().Alpha;
+    auto alphaOf = [&](const Pin& pin) {
+        if (dragged && &pin != dragged && !CanLink(dragged, &pin))
+            return styleAlpha * kDimmedAlpha;
+        return styleAlpha;
+    };
+
+    float outputLabelWidths[kMaxOutputs];
+    NodeLayout layout;
+    for (Node& node : nodes)
+    {
+        if (!layout.Begin(node.id))
+        {
+            // Off screen: the kit keeps the node's size and pin pivots from its last layout.
+            layout.End();
+            continue;
+        }
+        layout.Header(node.color);
+        TextOf(node.name);
+        layout.EndHeader();
+
+        ImGui::BeginGroup();
+        for (Pin& pin : node.inputs)
+        {
+            const float alpha = alphaOf(pin);
+            layout.InputPin(pin.id);
+            ImGui::PushStyleVar(ImGuiStyleVar_Alpha, alpha);
+            if (IsConnectionKind(pin.kind))
+                DrawPinIcon(pin, linkedPins_.Contains(pin.id), static_cast<int>(alpha * 255));
+            else
+                ImGui::Dummy(ImVec2(static_cast<float>(pinIconSize), static_cast<float>(pinIconSize)));
+            if (!pin.label.empty())
+            {
+                ImGui::SameLine(0, -1);
+                TextOf(pin.label);
+            }
+            ImGui::PopStyleVar(1);
+            layout.EndInputPin();
+            DrawLiteralEditor(pin);
+        }
+        ImGui::EndGroup();
+
+        float maxOutputLabelWidth = 0;
+        const size_t outputCount = node.outputs.size();
+        for (size_t i = 0; i < outputCount && i < kMaxOutputs; ++i)
+        {
+            outputLabelWidths[i] = LabelWidth(node.outputs[i].label);
+            maxOutputLabelWidth = std::max(maxOutputLabelWidth, outputLabelWidths[i]);
+        }
+        for (size_t i = kMaxOutputs; i < outputCount; ++i)
+            maxOutputLabelWidth = std::max(maxOutputLabelWidth, LabelWidth(node.outputs[i].label));
+
+        layout.OutputColumn();
+        for (size_t i = 0; i < outputCount; ++i)
+        {
+            Pin& pin = node.outputs[i];
+            const float alpha = alphaOf(pin);
+            const float width = i < kMaxOutputs ? outputLabelWidths[i] : LabelWidth(pin.label);
+            ImGui::PushStyleVar(ImGuiStyleVar_Alpha, alpha);
+            layout.OutputPin(pin.id, std::max(maxOutputLabelWidth - width, 0.0f));
+            TextOf(pin.label);
+            ImGui::SameLine(0, -1);
+            DrawPinIcon(pin, linkedPins_.Contains(pin.id), static_cast<int>(alpha * 255));
+            ImGui::PopStyleVar(1);
+            layout.EndOutputPin();
+        }
+        ImGui::EndGroup();
+        layout.End();
+    }
+}
+
+void Editor::DrawPinIcon(const Pin& pin, bool linked, int alpha)
+{
+    const int kind = static_cast<int>(pin.kind);
+    if (kind > 7)
+        return;
+    const IconShape shape = kind == 0 ? IconShape::Arrow : kind == 7 ? IconShape::Square : IconShape::Circle;
+    ImVec4 color = PinKindColor(pin.kind);
+    color.w = alpha / 255.0f;
+    const ImVec4 inner(32 / 255.0f, 32 / 255.0f, 32 / 255.0f, alpha / 255.0f);
+    const float size = static_cast<float>(pinIconSize);
+    PinIcon(ImVec2(size, size), shape, linked, color, inner);
+}
+
+void Editor::DrawLiteralEditor(Pin& pin)
+{
+    float width;
+    switch (pin.kind)
+    {
+    case PinKind::Int: width = 100; break;
+    case PinKind::String: width = 200; break;
+    case PinKind::Float: width = 130; break;
+    case PinKind::Bool: width = 35; break;
+    default: return;
+    }
+
+    ImGui::SameLine(0, -1);
+    ImGui::PushItemWidth(width);
+    ImGui::PushFont(valueFont);
+    ImGui::PushID(static_cast<int>(pin.id));
+    if (int32_t* number = std::get_if<int32_t>(&pin.value))
+        ImGui::InputInt("", number, 1, 5);
+    else if (std::string* text = std::get_if<std::string>(&pin.value))
+        ImGui::InputText("", text);
+    else if (float* value = std::get_if<float>(&pin.value))
+    {
+        // "inf", "nan" or "1e99" parse, but no number in a file can hold them: keep the old value.
+        float edited = *value;
+        if (ImGui::InputFloat("", &edited, 0.1f, 0.5f, "%.3f") && std::isfinite(edited))
+            *value = edited;
+    }
+    else if (bool* flag = std::get_if<bool>(&pin.value))
+        ImGui::Checkbox("", flag);
+    ImGui::PopID();
+    ImGui::PopFont();
+    ImGui::PopItemWidth();
+}

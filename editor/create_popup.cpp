@@ -1,0 +1,62 @@
+// "Create New Node": every node type under its category, opened by dropping
+// a link on empty canvas. The new node lands at the drop point and is linked
+// to the pin the drag came from when one of its pins fits.
+#include "editor.h"
+#include "nodekit.h"
+
+void Editor::ShowCreatePopup()
+{
+    if (!ImGui::BeginPopup("Create New Node"))
+    {
+        createPopupOpen = false;
+        return;
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+
+    Node* created = nullptr;
+    for (const auto& [categoryName, category] : GetNodeCategories())
+    {
+        if (!ImGui::BeginMenu(categoryName.c_str()))
+            continue;
+        for (const NodeType* type : GetNodeTypes())
+        {
+            if (type->category != category)
+                continue;
+            const std::string name(type->name);
+            if (ImGui::MenuItem(name.c_str()))
+                created = AddNode(*type);
+        }
+        ImGui::EndMenu();
+    }
+
+    ImGui::Dummy(ImVec2(0, 4));
+    if (created)
+    {
+        createPopupOpen = false;
+        nodekit::SetNodePosition(created->id, newNodePosition);
+        // Looked up afresh: a graph replaced while the popup was open no longer holds it.
+        if (Pin* from = FindPin(newNodeLinkPinId))
+        {
+            if (from->direction == PinDirection::Output)
+            {
+                for (Pin& input : created->inputs)
+                    if (CanLink(from, &input))
+                    {
+                        CreateLink(*from, input);
+                        break;
+                    }
+            }
+            else
+            {
+                for (Pin& output : created->outputs)
+                    if (CanLink(&output, from))
+                    {
+                        CreateLink(output, *from);
+                        break;
+                    }
+            }
+        }
+        newNodeLinkPinId = 0;
+    }
+    ImGui::EndPopup();
+}

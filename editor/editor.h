@@ -1,0 +1,140 @@
+// The graph being edited: nodes built from catalogue types, their pins and
+// literal values, the links between pins, and the one id counter they share.
+// `Editor` also owns its canvas context and draws the graph each frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "catalogue.h"
+#include "pin_id_set.h"
+#include "imgui.h"
+
+namespace nodekit { struct EditorContext; }
+
+enum class PinDirection : int32_t
+{
+    Output = 0,
+    Input = 1,
+};
+
+// The output that feeds an input; pinId 0 means not connected.
+struct PinSource
+{
+    uint64_t pinId = 0;
+    uint64_t nodeId = 0;
+    std::string output;
+};
+
+// Alternatives in this order: connection input, output targets, String, Int, Float, Bool.
+using PinValue = std::variant<PinSource, std::vector<uint64_t>, std::string, int32_t, float, bool>;
+
+struct Pin
+{
+    uint64_t id = 0;
+    uint64_t nodeId = 0;
+    std::string label;
+    PinKind kind = PinKind::Data;
+    PinDirection direction = PinDirection::Output;
+    PinValue value;
+    const PinSpec* spec = nullptr;
+};
+
+// Hands out one id per call: the Editor's counter, or a loader's own.
+using IdSource = std::function<int32_t()>;
+
+class Node
+{
+public:
+    uint64_t id = 0;
+    std::string name;
+    std::vector<Pin> inputs;
+    std::vector<Pin> outputs;
+    ImVec4 color = ImVec4(0, 0, 0, 0);
+    const NodeType* type = nullptr;
+
+    // Fills a default node from `type`: one id for the node, then one per input, then per output.
+    static void Build(const NodeType& type, const IdSource& ids, Node& node);
+    // Owner ids, directions and default values of the pins.
+    void BindPins();
+
+    // The node's object in a blend-tree file (files/); the canvas context must be current.
+    void ToJson(nlohmann::json& out) const;
+    bool FromJson(nlohmann::json& in, uint64_t& maxId);
+};
+
+struct Link
+{
+    uint64_t id = 0;
+    uint64_t startPinId = 0; // output
+    uint64_t endPinId = 0;   // input
+    ImVec4 color = ImVec4(1, 1, 1, 1);
+};
+
+class Editor
+{
+public:
+    Editor();
+    ~Editor();
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    // Interaction state. Pins are held by id and looked up with FindPin, so a
+    // graph replaced mid-gesture leaves nothing dangling.
+    bool createPopupOpen = false;
+    uint64_t newNodeLinkPinId = 0; // the pin whose drag asked for the create popup
+    uint64_t newLinkPinId = 0;     // the pin being dragged over empty canvas
+    ImVec2 newNodePosition = ImVec2(0, 0);
+
+    nodekit::EditorContext* context = nullptr;
+    int32_t lastId = 0;
+    int pinIconSize = 24;
+    IdSource idSource;
+    std::vector<Node> nodes;
+    std::vector<Link> links;
+
+    // The font of the literal fields inside nodes; null gives the default font.
+    ImFont* valueFont = nullptr;
+
+    // The next id, or 0 once the counter is exhausted at 2147483647.
+    int32_t NextId();
+    // Forgets the pins of a gesture in progress; whoever replaces the graph
+    // calls it, since new pins may reuse the old ids after a load.
+    void ClearInteraction();
+    // Appends a node of `type` with fresh ids; null when the ids are exhausted.
+    // Does not place it: set its position through the canvas.
+    Node* AddNode(const NodeType& type);
+    // The default graph: "Full Animation" at (16, 256), "Actor" at (1056, 256).
+    void ResetGraph();
+    Node* FindNode(uint64_t id);
+    Pin* FindPin(uint64_t id);
+    // Links `output` to `input`, replacing a link that already feeds `input`;
+    // null when the ids are exhausted.
+    Link* CreateLink(Pin& output, Pin& input);
+    void RemoveLink(size_t index);
+
+    // The link compatibility test shared by the canvas gestures and the popup.
+    bool CanLink(const Pin* a, const Pin* b) const;
+
+    // The canvas, once per frame inside the current window.
+    void Draw();
+
+private:
+    void DrawNodes();
+    void DrawPinIcon(const Pin& pin, bool linked, int alpha);
+    void DrawLiteralEditor(Pin& pin);
+    void HandleCreate();
+    void HandleDelete();
+    // RemoveLink for every link whose id is in `ids`, in one sweep.
+    void RemoveLinks(const std::unordered_set<uint64_t>& ids);
+    void ShowCreatePopup();
+
+    // Every pin at either end of a link, gathered once per frame.
+    PinIdSet linkedPins_;
+};

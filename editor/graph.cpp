@@ -1,0 +1,215 @@
+// The graph model: ids, nodes built from their types, links and the default graph.
+#include <algorithm>
+#include <climits>
+
+#include "editor.h"
+#include "nodekit.h"
+
+namespace {
+
+// Makes `context` the kit's current editor for a scope and puts back whatever
+// was current before, so a caller that had it current keeps it.
+class CurrentCanvas
+{
+public:
+    explicit CurrentCanvas(nodekit::EditorContext* context) : previous_(nodekit::GetCurrentEditor())
+    {
+        nodekit::SetCurrentEditor(context);
+    }
+    ~CurrentCanvas() { nodekit::SetCurrentEditor(previous_); }
+    CurrentCanvas(const CurrentCanvas&) = delete;
+    CurrentCanvas& operator=(const CurrentCanvas&) = delete;
+
+private:
+    nodekit::EditorContext* previous_;
+};
+
+Pin MakePin(const PinSpec& spec, int32_t id)
+{
+    Pin pin;
+    pin.id = static_cast<uint64_t>(static_cast<int64_t>(id));
+    pin.label = std::string(spec.label);
+    pin.kind = spec.kind;
+    pin.spec = &spec;
+    return pin;
+}
+
+PinValue DefaultInputValue(PinKind kind)
+{
+    switch (kind)
+    {
+    case PinKind::Int: return int32_t(0);
+    case PinKind::String: return std::string();
+    case PinKind::Float: return 0.0f;
+    case PinKind::Bool: return false;
+    default: return PinSource{};
+    }
+}
+
+// Ids a node of `type` takes: one for the node and one per pin.
+int64_t IdsNeeded(const NodeType& type)
+{
+    return 1 + static_cast<int64_t>(type.inputs.size()) + static_cast<int64_t>(type.outputs.size());
+}
+
+} // namespace
+
+void Node::Build(const NodeType& type, const IdSource& ids, Node& node)
+{
+    node.id = static_cast<uint64_t>(static_cast<int64_t>(ids()));
+    node.name = std::string(type.name);
+    node.color = type.color;
+    node.type = &type;
+    for (const PinSpec& spec : type.inputs)
+        node.inputs.push_back(MakePin(spec, ids()));
+    for (const PinSpec& spec : type.outputs)
+        node.outputs.push_back(MakePin(spec, ids()));
+}
+
+void Node::BindPins()
+{
+    for (Pin& pin : inputs)
+    {
+        pin.nodeId = id;
+        pin.direction = PinDirection::Input;
+        pin.value = DefaultInputValue(pin.kind);
+    }
+    for (Pin& pin : outputs)
+    {
+        pin.nodeId = id;
+        pin.direction = PinDirection::Output;
+        pin.value = std::vector<uint64_t>();
+    }
+}
+
+Editor::Editor()
+{
+    idSource = [this] { return NextId(); };
+    nodekit::Config config;
+    config.SettingsFile = "";
+    config.CanvasSizeMode = nodekit::CanvasSizeMode::CenterOnly;
+    context = nodekit::CreateEditor(&config);
+    ResetGraph();
+}
+
+Editor::~Editor()
+{
+    if (nodekit::GetCurrentEditor() == context)
+        nodekit::SetCurrentEditor(nullptr);
+    nodekit::DestroyEditor(context);
+}
+
+int32_t Editor::NextId()
+{
+    if (lastId == INT32_MAX)
+        return 0;
+    return ++lastId;
+}
+
+void Editor::ClearInteraction()
+{
+    newNodeLinkPinId = 0;
+    newLinkPinId = 0;
+}
+
+Node* Editor::AddNode(const NodeType& type)
+{
+    // A node is made whole or not at all: never half its pins, never an id twice.
+    if (IdsNeeded(type) > static_cast<int64_t>(INT32_MAX) - lastId)
+        return nullptr;
+    nodes.emplace_back();
+    Node& node = nodes.back();
+    Node::Build(type, idSource, node);
+    node.BindPins();
+    return &node;
+}
+
+void Editor::ResetGraph()
+{
+    links.clear();
+    nodes.clear();
+    ClearInteraction();
+
+    CurrentCanvas canvas(context);
+    for (const NodeType* type : GetNodeTypes())
+    {
+        ImVec2 position;
+        if (type->id == "anim")
+            position = ImVec2(16, 256);
+        else if (type->id == "actor")
+            position = ImVec2(1056, 256);
+        else
+            continue;
+        if (Node* node = AddNode(*type))
+            nodekit::SetNodePosition(node->id, position);
+    }
+}
+
+Node* Editor::FindNode(uint64_t id)
+{
+    for (Node& node : nodes)
+        if (node.id == id)
+            return &node;
+    return nullptr;
+}
+
+Pin* Editor::FindPin(uint64_t id)
+{
+    if (id == 0)
+        return nullptr;
+    for (Node& node : nodes)
+    {
+        for (Pin& pin : node.inputs)
+            if (pin.id == id)
+                return &pin;
+        for (Pin& pin : node.outputs)
+            if (pin.id == id)
+                return &pin;
+    }
+    return nullptr;
+}
+
+Link* Editor::CreateLink(Pin& output, Pin& input)
+{
+    if (lastId == INT32_MAX)
+        return nullptr;
+
+    PinSource& source = std::get<PinSource>(input.value);
+    if (source.pinId != 0)
+    {
+        auto fed = std::find_if(links.begin(), links.end(), [&](const Link& link) { return link.endPinId == input.id; });
+        if (fed != links.end())
+            RemoveLink(static_cast<size_t>(fed - links.begin()));
+    }
+
+    std::get<std::vector<uint64_t>>(output.value).push_back(input.id);
+    source.pinId = output.id;
+    source.nodeId = output.nodeId;
+    source.output = output.spec ? std::string(output.spec->id) : std::string();
+
+    Link link;
+    link.id = static_cast<uint64_t>(NextId());
+    link.startPinId = output.id;
+    link.endPinId = input.id;
+    link.color = PinKindColor(output.kind);
+    links.push_back(link);
+    return &links.back();
+}
+
+void Editor::RemoveLink(size_t index)
+{
+    if (index >= links.size())
+        return;
+    const Link& link = links[index];
+    Pin* start = FindPin(link.startPinId);
+    Pin* end = FindPin(link.endPinId);
+    if (start && end)
+    {
+        auto& targets = std::get<std::vector<uint64_t>>(start->value);
+        auto target = std::find(targets.begin(), targets.end(), end->id);
+        if (target != targets.end())
+            targets.erase(target);
+        std::get<PinSource>(end->value).pinId = 0;
+    }
+    links.erase(links.begin() + static_cast<ptrdiff_t>(index));
+}

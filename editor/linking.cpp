@@ -1,0 +1,147 @@
+// The create and delete gestures: links dragged between pins, links dropped
+// on empty canvas, and the Delete key on the selection.
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "editor.h"
+#include "nodekit.h"
+
+namespace {
+
+constexpr float kLevel = 1.0f / 255.0f;
+const ImVec4 kAcceptLabel(32 * kLevel, 45 * kLevel, 32 * kLevel, 180 * kLevel);
+const ImVec4 kRejectLabel(45 * kLevel, 32 * kLevel, 32 * kLevel, 180 * kLevel);
+
+// Above and to the right of the mouse, where the kit left the cursor.
+void ShowLabel(const char* text, const ImVec4& color)
+{
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() - ImGui::GetFontSize());
+    const ImVec2 size = ImGui::CalcTextSize(text);
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
+    ImGui::SetCursorPos(ImVec2(ImGui::GetCursorPosX() + spacing.x, ImGui::GetCursorPosY() - spacing.y));
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x - padding.x, at.y - padding.y),
+                                              ImVec2(at.x + size.x + padding.x, at.y + size.y + padding.y),
+                                              ImGui::ColorConvertFloat4ToU32(color), size.y * 0.15f);
+    ImGui::TextUnformatted(text);
+}
+
+} // namespace
+
+void Editor::HandleCreate()
+{
+    if (createPopupOpen)
+        return;
+    if (nodekit::BeginCreate(ImVec4(1, 1, 1, 1), 2.0f))
+    {
+        nodekit::PinId a = 0, b = 0;
+        if (nodekit::QueryNewLink(&a, &b))
+        {
+            Pin* start = FindPin(a);
+            Pin* end = FindPin(b);
+            if (start && start->direction == PinDirection::Input)
+                std::swap(start, end);
+            if (start && end)
+            {
+                if (!CanLink(start, end))
+                {
+                    ShowLabel("x Invalid Link", kRejectLabel);
+                    nodekit::RejectNewItem(ImVec4(1, 0, 0, 1), 1.0f);
+                }
+                else
+                {
+                    ShowLabel("+ Create Link", kAcceptLabel);
+                    if (nodekit::AcceptNewItem(ImVec4(128 * kLevel, 1, 128 * kLevel, 1), 4.0f))
+                        CreateLink(*start, *end);
+                }
+            }
+        }
+
+        nodekit::PinId p = 0;
+        if (nodekit::QueryNewNode(&p))
+        {
+            newLinkPinId = FindPin(p) ? p : 0;
+            if (newLinkPinId)
+                ShowLabel("+ Create Node", kAcceptLabel);
+            if (nodekit::AcceptNewItem())
+            {
+                createPopupOpen = true;
+                newNodeLinkPinId = FindPin(p) ? p : 0;
+                newLinkPinId = 0;
+                nodekit::Suspend();
+                ImGui::OpenPopup("Create New Node");
+                nodekit::Resume();
+            }
+        }
+    }
+    else
+        newLinkPinId = 0;
+    nodekit::EndCreate();
+}
+
+void Editor::HandleDelete()
+{
+    if (createPopupOpen)
+        return;
+    if (nodekit::BeginDelete())
+    {
+        // Accepted items are gathered first and removed in one sweep each, so
+        // deleting a large selection stays linear in the size of the graph.
+        std::unordered_set<uint64_t> doomedNodes;
+        nodekit::NodeId nodeId = 0;
+        while (nodekit::QueryDeletedNode(&nodeId))
+            if (nodekit::AcceptDeletedItem(true))
+                doomedNodes.insert(nodeId);
+        if (!doomedNodes.empty())
+            nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
+                                       [&](const Node& node) { return doomedNodes.count(node.id) != 0; }),
+                        nodes.end());
+
+        // Links of the erased nodes come in this same pass.
+        std::unordered_set<uint64_t> doomedLinks;
+        nodekit::LinkId linkId = 0;
+        while (nodekit::QueryDeletedLink(&linkId, nullptr, nullptr))
+            if (nodekit::AcceptDeletedItem(true))
+                doomedLinks.insert(linkId);
+        RemoveLinks(doomedLinks);
+    }
+    nodekit::EndDelete();
+}
+
+void Editor::RemoveLinks(const std::unordered_set<uint64_t>& ids)
+{
+    if (ids.empty())
+        return;
+    std::unordered_map<uint64_t, Pin*> pins;
+    for (Node& node : nodes)
+    {
+        for (Pin& pin : node.inputs)
+            pins.emplace(pin.id, &pin);
+        for (Pin& pin : node.outputs)
+            pins.emplace(pin.id, &pin);
+    }
+    auto pinOf = [&](uint64_t id) -> Pin* {
+        auto found = pins.find(id);
+        return found == pins.end() ? nullptr : found->second;
+    };
+
+    // The same bookkeeping as RemoveLink, for every doomed link at once.
+    for (const Link& link : links)
+    {
+        if (!ids.count(link.id))
+            continue;
+        Pin* start = pinOf(link.startPinId);
+        Pin* end = pinOf(link.endPinId);
+        if (!start || !end)
+            continue; // one end went with its node: its partner keeps a stale source
+        auto& targets = std::get<std::vector<uint64_t>>(start->value);
+        auto target = std::find(targets.begin(), targets.end(), end->id);
+        if (target != targets.end())
+            targets.erase(target);
+        std::get<PinSource>(end->value).pinId = 0;
+    }
+    links.erase(std::remove_if(links.begin(), links.end(), [&](const Link& link) { return ids.count(link.id) != 0; }),
+                links.end());
+}
