@@ -1,0 +1,189 @@
+#include "file_commands.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <system_error>
+
+#include "app.h"
+#include "blend_file.h"
+#include "editor.h"
+#include "imgui.h"
+#include "platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The path as the status line shows it: whole, with forward slashes.
+std::string DisplayPath(const fs::path& path)
+{
+    std::string text = path.generic_string();
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+void ShowError(const std::string& text)
+{
+    if (CurrentPlatform().showError)
+        CurrentPlatform().showError(text);
+}
+
+bool WriteFile(const fs::path& path, const std::string& bytes)
+{
+    const Platform& platform = CurrentPlatform();
+    return platform.writeFile ? platform.writeFile(path, bytes) : ReplaceFileContents(path, bytes);
+}
+
+// Dialogs start in the document's folder, or in the working directory.
+fs::path StartFolder()
+{
+    std::error_code error;
+    if (!currentPath.empty())
+    {
+        const fs::path folder = fs::absolute(currentPath, error).parent_path();
+        if (!error && fs::is_directory(folder, error))
+            return folder;
+    }
+    return fs::current_path(error);
+}
+
+fs::path ShowFileDialog(bool save)
+{
+    const Platform& platform = CurrentPlatform();
+    return platform.showFileDialog ? platform.showFileDialog(save, StartFolder()) : fs::path();
+}
+
+LoadResult LoadAndReport(const fs::path& path)
+{
+    if (!editor)
+        return LoadResult::CannotOpen;
+    const std::string shown = DisplayPath(path); // `path` may be the document path, emptied below
+    const LoadOutcome outcome = ReadBlendGraph(*editor, path);
+    if (outcome.result == LoadResult::Loaded)
+    {
+        statusText = "Loaded " + shown + " at " + TimeOfDayText();
+        return outcome.result;
+    }
+    ShowError(outcome.message);
+    if (outcome.result == LoadResult::Failed)
+    {
+        // The editor already holds the default graph: it is a new, untitled document.
+        currentPath.clear();
+        statusText.clear();
+    }
+    return outcome.result;
+}
+
+// A file the user chose becomes the document. If it cannot even be read, the
+// old document stays, so the next Save does not overwrite the unreadable file
+// with the graph still on screen.
+void OpenDocument(const fs::path& chosen)
+{
+    const fs::path previous = currentPath;
+    currentPath = chosen;
+    const LoadResult result = LoadAndReport(currentPath);
+    if (result == LoadResult::CannotOpen || result == LoadResult::CannotParse)
+        currentPath = previous;
+}
+
+bool SaveAndReport(const fs::path& path)
+{
+    if (!editor)
+        return false;
+    bool saved = false;
+    try
+    {
+        saved = WriteFile(path, BlendGraphText(*editor));
+    }
+    catch (const std::exception&)
+    {
+        saved = false; // out of memory while building the text: nothing was written
+    }
+    if (!saved)
+    {
+        ShowError("Failed to save file.");
+        return false;
+    }
+    statusText = "Saved " + DisplayPath(path) + " at " + TimeOfDayText();
+    return true;
+}
+
+} // namespace
+
+fs::path WithBlendExtension(fs::path chosen)
+{
+    return chosen.replace_extension(".bt");
+}
+
+void LoadBlendGraph(const fs::path& path)
+{
+    LoadAndReport(path);
+}
+
+void SaveBlendGraph(const fs::path& path)
+{
+    SaveAndReport(path);
+}
+
+void OpenCommand()
+{
+    const fs::path chosen = ShowFileDialog(false);
+    if (!chosen.empty())
+        OpenDocument(chosen);
+}
+
+void SaveCommand(bool saveAs)
+{
+    if (!currentPath.empty() && !saveAs)
+    {
+        SaveBlendGraph(currentPath);
+        return;
+    }
+    const fs::path chosen = ShowFileDialog(true);
+    if (chosen.empty())
+        return;
+    // A failed save keeps the document as it was, path included.
+    const fs::path previous = currentPath;
+    currentPath = WithBlendExtension(chosen);
+    if (!SaveAndReport(currentPath))
+        currentPath = previous;
+}
+
+void HandleFileRequests()
+{
+    if (!pendingOpenPath.empty())
+    {
+        const fs::path pending = pendingOpenPath;
+        pendingOpenPath.clear();
+        OpenDocument(pending);
+    }
+    // On the release of the letter, with the left Control key still down.
+    if (ImGui::IsKeyDown(ImGuiKey_LeftCtrl))
+    {
+        if (ImGui::IsKeyReleased(ImGuiKey_S))
+            SaveCommand(false);
+        else if (ImGui::IsKeyReleased(ImGuiKey_O))
+            OpenCommand();
+    }
+}
+
+void ShowFileMenu()
+{
+    if (!ImGui::BeginMenu("File"))
+        return;
+    if (ImGui::MenuItem("New"))
+    {
+        if (editor)
+            editor->ResetGraph();
+        currentPath.clear();
+        statusText.clear();
+    }
+    if (ImGui::MenuItem("Open...", "Ctrl+O"))
+        OpenCommand();
+    if (ImGui::MenuItem("Save", "Ctrl+S"))
+        SaveCommand(false);
+    if (ImGui::MenuItem("Save As..."))
+        SaveCommand(true);
+    ImGui::EndMenu();
+}

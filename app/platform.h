@@ -1,0 +1,34 @@
+// What the program asks of the desktop, behind one seam that tests replace.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct FontBytes
+{
+    std::vector<unsigned char> data; // the whole font file; empty: not found
+    int faceIndex = 0;
+};
+
+struct Platform
+{
+    // A modal box titled "Error" with the text and one OK button; returns when dismissed.
+    std::function<void(const std::string& text)> showError;
+    // The open (save false) or save dialog for "*.bt" files, starting in `folder`;
+    // the chosen path, or empty when cancelled or failed.
+    std::function<std::filesystem::path(bool save, const std::filesystem::path& folder)> showFileDialog;
+    // The bytes of the installed face that best matches `face` (regular, scalable).
+    std::function<FontBytes(const char* face)> systemFont;
+    // Seconds since the epoch.
+    std::function<std::time_t()> now;
+    // Replaces the file at `path` with `bytes`, all or nothing; false on any
+    // failure. Empty: the real file system (ReplaceFileContents).
+    std::function<bool(const std::filesystem::path& path, const std::string& bytes)> writeFile;
+};
+
+// The desktop in use; main() installs the real one, tests a fake.
+Platform& CurrentPlatform();
+void SetPlatform(Platform platform);

@@ -1,0 +1,393 @@
+// The File commands with a fake desktop: dialogs answered by the test, error
+// boxes recorded, and real files in a temporary folder. Shortcuts and the menu
+// are driven through AppFrame with real key and mouse events.
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "blend_file.h"
+#include "editor.h"
+#include "file_commands.h"
+#include "imgui_internal.h"
+#include "platform.h"
+#include "ui_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kDefaultGraph =
+    R"({"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},)"
+    R"({"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1})";
+const char* const kOneBasePose = R"({"nodes":[{"id":1,"pos":[4.0,8.0],"type":"base_pose"}],"version":1})";
+
+class FileCommandsTest : public ::testing::Test
+{
+protected:
+    UiFixture ui;
+    fs::path folder;
+    std::vector<std::string> errors;
+    std::deque<fs::path> answers; // what the next dialogs return; empty: cancel
+    struct DialogCall
+    {
+        bool save;
+        fs::path folder;
+    };
+    std::vector<DialogCall> dialogs;
+    int writes = 0;
+    bool failWrites = false;
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "pelmora-commands-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        fs::permissions(folder, fs::perms(0755));
+
+        Platform fake;
+        fake.showError = [this](const std::string& text) { errors.push_back(text); };
+        fake.showFileDialog = [this](bool save, const fs::path& start) {
+            dialogs.push_back({save, start});
+            if (answers.empty())
+                return fs::path();
+            fs::path answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        fake.systemFont = [](const char*) { return FontBytes{}; };
+        fake.now = [] { return std::time_t(1700000000); };
+        fake.writeFile = [this](const fs::path& path, const std::string& bytes) {
+            ++writes;
+            return !failWrites && ReplaceFileContents(path, bytes);
+        };
+        SetPlatform(fake);
+
+        AppInit(ui.Io());
+        currentPath.clear();
+        statusText.clear();
+        pendingOpenPath.clear();
+    }
+
+    void TearDown() override
+    {
+        AppShutdown();
+        SetPlatform(Platform());
+        currentPath.clear();
+        statusText.clear();
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder);
+    }
+
+    static std::string Contents(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+    std::string Graph() { return BlendGraphText(*editor); }
+    static std::string Saved(const fs::path& path) { return "Saved " + path.string() + " at " + TimeOfDayText(); }
+    static std::string Loaded(const fs::path& path) { return "Loaded " + path.string() + " at " + TimeOfDayText(); }
+
+    void Frame() { ui.Frame([this] { AppFrame(ui.Io()); }); }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
+};
+
+TEST(WithBlendExtension, ReplacesTheExtensionOfTheFileName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"walk", "walk.bt"},        {"walk.json", "walk.bt"}, {"walk.bt", "walk.bt"},
+        {"a.b.c", "a.b.bt"},        {".hidden", ".hidden.bt"}, {"walk.", "walk.bt"},
+        {"/rigs.v2/walk", "/rigs.v2/walk.bt"}, {"/rigs/..", "/rigs/...bt"},
+    };
+    for (const auto& [chosen, saved] : cases)
+        EXPECT_EQ(WithBlendExtension(chosen), fs::path(saved)) << chosen;
+}
+
+TEST_F(FileCommandsTest, SaveOnAnUntitledGraphAsksThenWritesWithTheExtension)
+{
+    answers.push_back(folder / "walk.json");
+    SaveCommand(false);
+
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].save);
+    EXPECT_EQ(dialogs[0].folder, fs::current_path());
+    EXPECT_EQ(currentPath, folder / "walk.bt");
+    EXPECT_EQ(Contents(folder / "walk.bt"), kDefaultGraph);
+    EXPECT_FALSE(fs::exists(folder / "walk.json"));
+    EXPECT_EQ(statusText, Saved(folder / "walk.bt"));
+    EXPECT_TRUE(errors.empty());
+
+    // Titled now: the next Save neither asks nor renames.
+    currentPath = folder / "walk.json";
+    SaveCommand(false);
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(Contents(folder / "walk.json"), kDefaultGraph);
+    EXPECT_EQ(statusText, Saved(folder / "walk.json"));
+}
+
+TEST_F(FileCommandsTest, SaveAsAlwaysAsksStartingInTheDocumentsFolder)
+{
+    fs::create_directory(folder / "rigs");
+    currentPath = folder / "rigs" / "walk.bt";
+    answers.push_back(folder / "run");
+    SaveCommand(true);
+
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].save);
+    EXPECT_EQ(dialogs[0].folder, folder / "rigs");
+    EXPECT_EQ(currentPath, folder / "run.bt");
+    EXPECT_EQ(Contents(folder / "run.bt"), kDefaultGraph);
+    EXPECT_FALSE(fs::exists(folder / "rigs" / "walk.bt"));
+}
+
+TEST_F(FileCommandsTest, CancelledDialogsChangeNothing)
+{
+    statusText = "Saved earlier";
+    const std::string graph = Graph();
+    SaveCommand(false); // untitled: asks
+    OpenCommand();
+    currentPath = folder / "walk.bt";
+    SaveCommand(true);
+    OpenCommand();
+
+    EXPECT_EQ(dialogs.size(), 4u);
+    EXPECT_EQ(currentPath, folder / "walk.bt");
+    EXPECT_EQ(statusText, "Saved earlier");
+    EXPECT_EQ(Graph(), graph);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileThePathAndTheStatus)
+{
+    const fs::path old = folder / "walk.bt";
+    Write(old, kOneBasePose);
+    currentPath = old;
+    statusText = "Loaded earlier";
+
+    // A write that fails half way, as the file system reports it.
+    failWrites = true;
+    SaveCommand(false);
+    EXPECT_EQ(errors, std::vector<std::string>{"Failed to save file."});
+    answers.push_back(folder / "elsewhere");
+    SaveCommand(true);
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(currentPath, old);
+    EXPECT_EQ(statusText, "Loaded earlier");
+    EXPECT_EQ(Contents(old), kOneBasePose);
+    EXPECT_FALSE(fs::exists(folder / "elsewhere.bt"));
+    failWrites = false;
+
+    // A folder we may not write to.
+    fs::permissions(folder, fs::perms(0555));
+    if (::geteuid() == 0)
+        ::setfsuid(65534); // the superuser ignores permissions: try as nobody
+    SaveCommand(false);
+    ::setfsuid(::geteuid());
+    fs::permissions(folder, fs::perms(0755));
+    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_EQ(statusText, "Loaded earlier");
+    EXPECT_EQ(Contents(old), kOneBasePose);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileCommandsTest, OpenReportsEachOutcome)
+{
+    Write(folder / "good.bt", kOneBasePose);
+    Write(folder / "broken.bt", R"({"nodes":[)");
+    Write(folder / "wrong.bt", R"({"nodes":[{"id":1,"pos":[0,0],"type":"walk"}]})");
+    const fs::path before = folder / "before.bt";
+
+    currentPath = before;
+    answers.push_back(folder / "good.bt");
+    OpenCommand();
+    EXPECT_FALSE(dialogs.back().save);
+    EXPECT_EQ(currentPath, folder / "good.bt");
+    EXPECT_EQ(statusText, Loaded(folder / "good.bt"));
+    EXPECT_EQ(Graph(), kOneBasePose);
+    EXPECT_TRUE(errors.empty());
+
+    // Unreadable files leave the document as it was, path included.
+    currentPath = before;
+    answers.push_back(folder / "broken.bt");
+    OpenCommand();
+    answers.push_back(folder / "missing.bt");
+    OpenCommand();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("Failed to parse blend graph file. Error: [json.exception.parse_error.101]", 0), 0u);
+    EXPECT_EQ(errors[1], "Failed to open file.");
+    EXPECT_EQ(currentPath, before);
+    EXPECT_EQ(statusText, Loaded(folder / "good.bt"));
+    EXPECT_EQ(Graph(), kOneBasePose);
+
+    // A file that is JSON but no blend tree: a new, untitled default graph.
+    answers.push_back(folder / "wrong.bt");
+    OpenCommand();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[2], "Failed to load blend graph file. Error: Node has unknown type.");
+    EXPECT_EQ(currentPath, fs::path());
+    EXPECT_EQ(statusText, "");
+    EXPECT_EQ(Graph(), kDefaultGraph);
+}
+
+TEST_F(FileCommandsTest, PendingFileOpensAtTheNextFrame)
+{
+    Write(folder / "dropped.bt", kOneBasePose);
+    pendingOpenPath = folder / "dropped.bt";
+    Frame();
+    EXPECT_TRUE(pendingOpenPath.empty());
+    EXPECT_EQ(currentPath, folder / "dropped.bt");
+    EXPECT_EQ(statusText, Loaded(folder / "dropped.bt"));
+    EXPECT_EQ(Graph(), kOneBasePose);
+
+    // An unreadable dropped file keeps the document as it was.
+    pendingOpenPath = folder / "missing.bt";
+    Frame();
+    EXPECT_EQ(errors, std::vector<std::string>{"Failed to open file."});
+    EXPECT_EQ(currentPath, folder / "dropped.bt");
+}
+
+// Left Control and S, as the hand presses them, against a titled document.
+class ShortcutTest : public FileCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        FileCommandsTest::SetUp();
+        currentPath = folder / "walk.bt";
+        Frames(2);
+    }
+};
+
+TEST_F(ShortcutTest, SaveHappensOnceWhenSIsReleasedWithLeftCtrlDown)
+{
+    ui.KeyDown(ImGuiKey_LeftCtrl);
+    Frame();
+    ui.KeyDown(ImGuiKey_S);
+    Frames(10);
+    EXPECT_EQ(writes, 0) << "nothing while S is held";
+    ui.KeyUp(ImGuiKey_S);
+    Frame();
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(Contents(folder / "walk.bt"), kDefaultGraph);
+    ui.KeyUp(ImGuiKey_LeftCtrl);
+    Frames(3);
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(ShortcutTest, NothingWithoutLeftCtrlHeldAtTheRelease)
+{
+    // Left Control released before S.
+    ui.KeyDown(ImGuiKey_LeftCtrl);
+    Frame();
+    ui.KeyDown(ImGuiKey_S);
+    Frame();
+    ui.KeyUp(ImGuiKey_LeftCtrl);
+    Frame();
+    ui.KeyUp(ImGuiKey_S);
+    Frames(2);
+
+    // Right Control with S, then with O.
+    ui.KeyDown(ImGuiKey_RightCtrl);
+    Frame();
+    ui.Tap(ImGuiKey_S, [this] { AppFrame(ui.Io()); });
+    ui.Tap(ImGuiKey_O, [this] { AppFrame(ui.Io()); });
+    ui.KeyUp(ImGuiKey_RightCtrl);
+    Frames(2);
+
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(ShortcutTest, SAndOReleasedTogetherSaveOnly)
+{
+    ui.KeyDown(ImGuiKey_LeftCtrl);
+    Frame();
+    ui.KeyDown(ImGuiKey_S);
+    ui.KeyDown(ImGuiKey_O);
+    Frame();
+    ui.KeyUp(ImGuiKey_S);
+    ui.KeyUp(ImGuiKey_O);
+    Frame();
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(dialogs.empty());
+
+    // O alone opens.
+    ui.Tap(ImGuiKey_O, [this] { AppFrame(ui.Io()); });
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_FALSE(dialogs[0].save);
+    ui.KeyUp(ImGuiKey_LeftCtrl);
+    Frame();
+}
+
+// The File menu, clicked.
+class FileMenuTest : public FileCommandsTest
+{
+protected:
+    // Opens "File" and clicks entry `index` ("New", "Open...", "Save", "Save As...").
+    void ClickEntry(int index)
+    {
+        Frames(2);
+        ImGuiWindow* main = ImGui::FindWindowByName("Main");
+        ASSERT_NE(main, nullptr);
+        const ImRect bar = main->MenuBarRect();
+        ui.Click(ImVec2(bar.Min.x + 16, bar.GetCenter().y), [this] { AppFrame(ui.Io()); });
+        Frames(2);
+        ImGuiWindow* menu = ImGui::FindWindowByName("##Menu_00");
+        ASSERT_TRUE(menu && menu->Active) << "the File menu did not open";
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float row = ImGui::GetFontSize() + style.ItemSpacing.y;
+        const ImVec2 at(menu->Pos.x + menu->Size.x / 2,
+                        menu->Pos.y + style.WindowPadding.y + row * float(index) + ImGui::GetFontSize() / 2);
+        ui.MouseMove(at);
+        Frames(2);
+        ui.Click(at, [this] { AppFrame(ui.Io()); });
+        Frames(2);
+    }
+};
+
+TEST_F(FileMenuTest, NewEmptiesPathAndStatusAndTheNextSaveAsks)
+{
+    Write(folder / "one.bt", kOneBasePose);
+    currentPath = folder / "one.bt";
+    LoadBlendGraph(currentPath);
+    ASSERT_EQ(Graph(), kOneBasePose);
+
+    ClickEntry(0);
+    EXPECT_EQ(currentPath, fs::path());
+    EXPECT_EQ(statusText, "");
+    EXPECT_EQ(Graph(), kDefaultGraph);
+
+    ClickEntry(2); // Save
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].save);
+}
+
+TEST_F(FileMenuTest, SaveAsAndOpenEntriesAsk)
+{
+    currentPath = folder / "walk.bt";
+    ClickEntry(3);
+    ClickEntry(1);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_TRUE(dialogs[0].save);
+    EXPECT_FALSE(dialogs[1].save);
+}
+
+} // namespace
