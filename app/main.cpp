@@ -1,0 +1,202 @@
+// The process: one window with an OpenGL 3 context, the frame loop that
+// drives Dear ImGui, and the files that reach us from outside the menus.
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app.h"
+#include "desktop.h"
+#include "imgui.h"
+#include "imgui_impl_opengl3.h"
+#include "imgui_impl_sdl2.h"
+#include "window_icon.h"
+
+namespace {
+
+// Each resource is released in reverse order of creation when main returns.
+struct SdlVideo
+{
+    bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+    ~SdlVideo() { SDL_Quit(); }
+};
+
+struct Window
+{
+    SDL_Window* handle = nullptr;
+    ~Window()
+    {
+        if (handle)
+            SDL_DestroyWindow(handle);
+        mainWindow = nullptr;
+    }
+};
+
+struct GlContext
+{
+    SDL_Window* window = nullptr;
+    SDL_GLContext handle = nullptr;
+    ~GlContext()
+    {
+        if (!handle)
+            return;
+        SDL_GL_MakeCurrent(window, nullptr);
+        SDL_GL_DeleteContext(handle);
+    }
+};
+
+struct UiSession
+{
+    UiSession(SDL_Window* window, SDL_GLContext gl)
+    {
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGui_ImplSDL2_InitForOpenGL(window, gl);
+        ImGui_ImplOpenGL3_Init(nullptr);
+    }
+    ~UiSession()
+    {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+};
+
+int Fail(const char* what)
+{
+    std::fprintf(stderr, "pelmora: %s: %s\n", what, SDL_GetError());
+    return 1;
+}
+
+// Only the first file of one drop counts; a later drop replaces a path that
+// no frame has taken yet.
+struct DropState
+{
+    bool takeNext = true;
+
+    void Handle(const SDL_Event& event)
+    {
+        switch (event.type)
+        {
+        case SDL_DROPBEGIN: takeNext = true; break;
+        case SDL_DROPFILE:
+            if (takeNext && event.drop.file)
+            {
+                pendingOpenPath = std::filesystem::path(event.drop.file);
+                takeNext = false;
+            }
+            SDL_free(event.drop.file);
+            break;
+        case SDL_DROPCOMPLETE: takeNext = true; break;
+        default: break;
+        }
+    }
+};
+
+// Takes every queued event; true when a quit was among them.
+bool DrainEvents(SDL_Window* window, DropState& drops)
+{
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        if (event.type == SDL_QUIT)
+            quit = true;
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+                 event.window.windowID == SDL_GetWindowID(window))
+            quit = true;
+        else
+            drops.Handle(event);
+    }
+    return quit;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The window manager groups and themes us by this class.
+    setenv("SDL_VIDEO_X11_WMCLASS", "ImGui Example", 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Pelmora");
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    // Without a display SDL would fall back to drawing off screen, leaving an
+    // invisible editor running: ask for X11 (Wayland desktops serve it through
+    // XWayland) unless told otherwise.
+    if (!getenv("SDL_VIDEODRIVER") || !*getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+
+    SdlVideo video;
+    if (!video.ok)
+        return Fail("cannot open the display (is DISPLAY set?)");
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    Window window;
+    window.handle = SDL_CreateWindow("Pelmora", 100, 100, 1280, 800,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!window.handle)
+        return Fail("cannot create the window");
+    mainWindow = window.handle;
+    SetWindowIcon(window.handle);
+
+    if (argc > 1)
+        pendingOpenPath = std::filesystem::path(argv[1]);
+
+    GlContext gl;
+    gl.window = window.handle;
+    gl.handle = SDL_GL_CreateContext(window.handle);
+    if (!gl.handle)
+        return Fail("cannot create the OpenGL 3 context");
+    SDL_GL_MakeCurrent(window.handle, gl.handle);
+
+    SDL_ShowWindow(window.handle);
+
+    UiSession ui(window.handle, gl.handle);
+    SetPlatform(MakeDesktopPlatform());
+    ImGuiIO& io = ImGui::GetIO();
+    AppInit(io);
+
+    DropState drops;
+    int clientWidth = 0, clientHeight = 0;
+    for (;;)
+    {
+        if (DrainEvents(window.handle, drops))
+            break;
+        const Uint32 flags = SDL_GetWindowFlags(window.handle);
+        if (flags & SDL_WINDOW_MINIMIZED)
+        {
+            SDL_Delay(10);
+            continue;
+        }
+        if (!(flags & SDL_WINDOW_INPUT_FOCUS))
+            SDL_Delay(20);
+        SDL_GL_GetDrawableSize(window.handle, &clientWidth, &clientHeight);
+
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        AppFrame(io);
+        ImGui::EndFrame();
+        ImGui::Render();
+
+        glViewport(0, 0, clientWidth, clientHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        glFinish();
+        SDL_GL_SwapWindow(window.handle);
+    }
+
+    AppShutdown();
+    return 0;
+}

@@ -1,0 +1,60 @@
+# Shared by the smoke tests: a private X server and a private HOME.
+# Source it, then call start_xvfb; everything is cleaned up on exit.
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed (scripts/bootstrap installs it)"
+
+work=$(mktemp -d)
+export HOME="$work/home" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+mkdir -p "$HOME"
+xvfb_pid=
+cleanup() {
+  [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts Xvfb on a free display and exports DISPLAY.
+start_xvfb() {
+  exec 3> "$work/display"
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  exec 3>&-
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+# Waits until a top-level window with exactly this name exists; prints its id.
+wait_window() {
+  local name=$1 id
+  for _ in $(seq 200); do
+    id=$(xdotool search --name "^$name\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Screenshot of the whole screen into $1; fails when it is one flat colour.
+screenshot() {
+  local out=$1 colours
+  import -window root "$out" || fail "import could not take a screenshot"
+  colours=$(/usr/bin/convert "$out" -format '%k' info:)
+  [ "$colours" -gt 16 ] || fail "the screenshot is blank ($colours colours)"
+}
+
+# Sends SIGTERM and returns the program's exit code.
+terminate() {
+  kill -TERM "$app_pid"
+  local code=0
+  wait "$app_pid" || code=$?
+  app_pid=
+  return $code
+}
