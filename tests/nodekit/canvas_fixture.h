@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "imgui_stdlib.h"
 #include "nodekit.h"
 #include "ui_fixture.h"
@@ -21,6 +22,9 @@ struct TestNode
     nodekit::PinId output = 0;
     float value = 0.0f;
     std::string text;
+    bool visible = false;    // BeginNode's answer in the last frame
+    ImRect valueRect, textRect; // canvas rectangles of the two fields
+    ImRect outerRect;           // the last item after EndNode
 };
 
 struct TestLink
@@ -74,9 +78,11 @@ protected:
 
     void DrawNode(TestNode& node)
     {
-        if (!nodekit::BeginNode(node.id))
+        node.visible = nodekit::BeginNode(node.id);
+        if (!node.visible)
         {
             nodekit::EndNode();
+            node.outerRect = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
             return;
         }
         ImGui::PushID(static_cast<int>(node.id));
@@ -92,10 +98,13 @@ protected:
         nodekit::EndPin();
         ImGui::PushItemWidth(130);
         ImGui::InputFloat("##value", &node.value, 0.1f, 0.5f, "%.3f");
+        node.valueRect = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
         ImGui::InputText("##text", &node.text);
+        node.textRect = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
         ImGui::PopItemWidth();
         ImGui::PopID();
         nodekit::EndNode();
+        node.outerRect = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     }
 
     std::function<void()> Body()
@@ -127,6 +136,16 @@ protected:
             nodekit::GetPinPivot(id, &pivot);
             return nodekit::CanvasToScreen(pivot);
         });
+    }
+    // Just inside a pin's area, next to its pivot, on screen.
+    ImVec2 PinGrip(nodekit::PinId id, bool output) { return PinScreen(id) + ImVec2(output ? -4.0f : 4.0f, 0.0f); }
+    bool Selected(nodekit::NodeId id)
+    {
+        return With([&] { return nodekit::IsNodeSelected(id); });
+    }
+    bool LinkSelected(nodekit::LinkId id)
+    {
+        return With([&] { return nodekit::IsLinkSelected(id); });
     }
     // A point on the node's title, on screen.
     ImVec2 Title(const TestNode& node) { return Screen(NodePos(node.id) + ImVec2(20, 12)); }

@@ -1,0 +1,167 @@
+// What the kit keeps: positions, sizes and pivots, what it forgets, and
+// several contexts at once.
+#include <cfloat>
+
+#include "canvas_fixture.h"
+
+TEST_F(CanvasTest, SetNodePositionBeforeFirstDrawTruncatesTowardZero)
+{
+    With([] {
+        nodekit::SetNodePosition(10, ImVec2(10.9f, -3.7f));
+        return 0;
+    });
+    EXPECT_EQ(NodePos(10), ImVec2(10, -3));
+    nodes.push_back(TestNode{10, 11, 12});
+    Frames(1);
+    EXPECT_EQ(NodePos(10), ImVec2(10, -3));
+    EXPECT_EQ(nodes[0].outerRect.Min, ImVec2(10, -3)); // the node is where it was put
+    const ImVec2 size = With([] { return nodekit::GetNodeSize(10); });
+    EXPECT_EQ(nodes[0].outerRect.GetSize(), size);
+    EXPECT_GT(size.x, 100.0f);
+}
+
+TEST_F(CanvasTest, UnknownNodeHasNoPosition)
+{
+    Frames(1);
+    EXPECT_EQ(NodePos(999), ImVec2(FLT_MAX, FLT_MAX));
+    EXPECT_EQ(With([] { return nodekit::GetNodeSize(999); }), ImVec2(0, 0));
+    EXPECT_FALSE(With([] { return nodekit::GetPinPivot(999, nullptr); }));
+}
+
+TEST_F(CanvasTest, NodesAndLinksNotSubmittedAreForgotten)
+{
+    AddNode(1, ImVec2(100, 100));
+    AddNode(2, ImVec2(500, 100));
+    AddLink(100, 12, 21);
+    Frames(2);
+    With([] {
+        nodekit::SelectNode(20);
+        nodekit::SelectLink(100, true);
+        return 0;
+    });
+    nodes.pop_back();
+    links.clear();
+    Frames(2);
+    EXPECT_EQ(NodePos(20).x, FLT_MAX);
+    EXPECT_FALSE(With([] { return nodekit::GetPinPivot(21, nullptr); }));
+    EXPECT_EQ(With([] { return nodekit::GetSelectedObjectCount(); }), 0);
+    EXPECT_EQ(NodePos(10), ImVec2(100, 100));
+}
+
+TEST_F(CanvasTest, NodePlacedDuringAFrameSurvivesUntilItIsDrawn)
+{
+    AddNode(1, ImVec2(100, 100));
+    // A node made inside the frame, after the others were drawn (as a popup does).
+    bool placed = false;
+    gestures = [&] {
+        if (!placed)
+        {
+            nodekit::SetNodePosition(20, ImVec2(700, 300));
+            placed = true;
+        }
+    };
+    Frames(1);
+    nodes.push_back(TestNode{20, 21, 22});
+    Frames(2);
+    EXPECT_EQ(NodePos(20), ImVec2(700, 300));
+    EXPECT_TRUE(nodes[1].visible);
+}
+
+TEST_F(CanvasTest, OffscreenNodesKeepTheirLayoutWhileSkipped)
+{
+    AddNode(1, ImVec2(100, 100));
+    AddNode(2, ImVec2(6000, 4000));
+    AddLink(100, 12, 21);
+    Frames(2);
+    EXPECT_TRUE(nodes[0].visible);
+    EXPECT_FALSE(nodes[1].visible); // off screen and laid out: contents skipped
+    const ImVec2 size = With([] { return nodekit::GetNodeSize(20); });
+    ImVec2 pivot;
+    ASSERT_TRUE(With([&] { return nodekit::GetPinPivot(21, &pivot); }));
+    const float padding = With([] { return nodekit::GetStyle().NodePadding.x; });
+    EXPECT_EQ(pivot.x, 6000.0f + padding); // input pivot on the pin's left edge
+    Frames(3);
+    EXPECT_EQ(With([] { return nodekit::GetNodeSize(20); }), size);
+    EXPECT_TRUE(With([&] { return nodekit::GetPinPivot(21, &pivot); }));
+    EXPECT_EQ(nodes[1].outerRect.Min, ImVec2(6000, 4000));
+
+    // Dragging the visible end moves nothing else; moving the skipped node moves its pins.
+    With([] {
+        nodekit::SetNodePosition(20, ImVec2(6100, 4000));
+        return 0;
+    });
+    With([&] { return nodekit::GetPinPivot(21, &pivot); });
+    EXPECT_EQ(pivot.x, 6100.0f + padding);
+
+    // Brought into view, it is laid out again.
+    With([] {
+        nodekit::SetView(ImVec2(5800, 3800), 1.0f);
+        return 0;
+    });
+    Frames(1);
+    EXPECT_TRUE(nodes[1].visible);
+    EXPECT_FALSE(nodes[0].visible);
+}
+
+TEST_F(CanvasTest, TinyNodesAreDrawnByTheKitAndStaySelectable)
+{
+    AddNode(1, ImVec2(100, 100));
+    Frames(2);
+    With([] {
+        nodekit::SetView(ImVec2(0, 0), 0.1f);
+        return 0;
+    });
+    Frames(2);
+    EXPECT_FALSE(nodes[0].visible);
+    ui.Click(Screen(ImVec2(150, 150)), Body());
+    EXPECT_TRUE(Selected(10));
+}
+
+TEST_F(CanvasTest, TwoContextsSideBySide)
+{
+    nodekit::EditorContext* other = nodekit::CreateEditor();
+    AddNode(1, ImVec2(100, 100));
+    nodekit::SetCurrentEditor(other);
+    nodekit::SetNodePosition(10, ImVec2(50, 60));
+    nodekit::SetCurrentEditor(nullptr);
+    EXPECT_EQ(nodekit::GetCurrentEditor(), nullptr);
+
+    // Left half: this test's canvas; right half: the other one with the same ids.
+    TestNode twin{10, 11, 12};
+    auto body = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ui.Io().DisplaySize);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::Begin("Main", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::PopStyleVar();
+        nodekit::SetCurrentEditor(context);
+        nodekit::Begin("Left", ImVec2(800, 0));
+        DrawNode(nodes[0]);
+        nodekit::End();
+        ImGui::SameLine(0, 0);
+        nodekit::SetCurrentEditor(other);
+        nodekit::Begin("Right");
+        DrawNode(twin);
+        nodekit::End();
+        nodekit::SetCurrentEditor(nullptr);
+        ImGui::End();
+    };
+    ui.Frames(2, body);
+    EXPECT_EQ(NodePos(10), ImVec2(100, 100));
+    nodekit::SetCurrentEditor(other);
+    EXPECT_EQ(nodekit::GetNodePosition(10), ImVec2(50, 60));
+    EXPECT_EQ(nodekit::CanvasToScreen(ImVec2(0, 0)), ImVec2(800, 0));
+    nodekit::SetCurrentEditor(nullptr);
+
+    // A click and a wheel turn on the right canvas change only that one.
+    ui.Click(ImVec2(800 + 70, 72), body);
+    ui.Wheel(2.0f);
+    ui.Frames(1, body);
+    EXPECT_FALSE(Selected(10));
+    EXPECT_EQ(With([] { return nodekit::GetCurrentZoom(); }), 1.0f);
+    nodekit::SetCurrentEditor(other);
+    EXPECT_TRUE(nodekit::IsNodeSelected(10));
+    EXPECT_GT(nodekit::GetCurrentZoom(), 1.0f);
+    nodekit::SetCurrentEditor(nullptr);
+    nodekit::DestroyEditor(other);
+}
