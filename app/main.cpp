@@ -8,6 +8,7 @@
 
 #include "app.h"
 #include "desktop.h"
+#include "file_drops.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
@@ -69,33 +70,8 @@ int Fail(const char* what)
     return 1;
 }
 
-// Only the first file of one drop counts; a later drop replaces a path that
-// no frame has taken yet.
-struct DropState
-{
-    bool takeNext = true;
-
-    void Handle(const SDL_Event& event)
-    {
-        switch (event.type)
-        {
-        case SDL_DROPBEGIN: takeNext = true; break;
-        case SDL_DROPFILE:
-            if (takeNext && event.drop.file)
-            {
-                pendingOpenPath = std::filesystem::path(event.drop.file);
-                takeNext = false;
-            }
-            SDL_free(event.drop.file);
-            break;
-        case SDL_DROPCOMPLETE: takeNext = true; break;
-        default: break;
-        }
-    }
-};
-
 // Takes every queued event; true when a quit was among them.
-bool DrainEvents(SDL_Window* window, DropState& drops)
+bool DrainEvents(SDL_Window* window, FileDrops& drops)
 {
     bool quit = false;
     SDL_Event event;
@@ -166,7 +142,7 @@ int main(int argc, char** argv)
     ImGuiIO& io = ImGui::GetIO();
     AppInit(io);
 
-    DropState drops;
+    FileDrops drops;
     int clientWidth = 0, clientHeight = 0;
     for (;;)
     {
