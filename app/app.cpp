@@ -1,0 +1,114 @@
+// The main window around the canvas: UI set-up, the menu bar with the status
+// line, and the canvas itself.
+#include "app.h"
+
+#include <cstring>
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+#include "editor.h"
+#include "file_commands.h"
+#include "platform.h"
+
+std::filesystem::path pendingOpenPath;
+std::unique_ptr<Editor> editor;
+std::filesystem::path currentPath;
+std::string statusText;
+ImFont* fontCanvas = nullptr;
+ImFont* fontMenu = nullptr;
+ImFont* fontValue = nullptr;
+
+namespace {
+
+constexpr float kStatusMargin = 20.0f;
+
+} // namespace
+
+ImFont* LoadSystemFont(const char* faceName, float sizePixels, ImGuiIO& io)
+{
+    const Platform& platform = CurrentPlatform();
+    if (!platform.systemFont)
+        return nullptr;
+    const FontBytes font = platform.systemFont(faceName);
+    if (font.data.empty())
+        return nullptr;
+
+    // The atlas reads the bytes whenever it (re)builds, so it gets a copy it owns and frees.
+    void* bytes = IM_ALLOC(font.data.size());
+    std::memcpy(bytes, font.data.data(), font.data.size());
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = true;
+    config.OversampleH = 2;
+    config.OversampleV = 2;
+    config.FontNo = font.faceIndex;
+    return io.Fonts->AddFontFromMemoryTTF(bytes, static_cast<int>(font.data.size()), sizePixels, &config);
+}
+
+std::string TimeOfDayText()
+{
+    const Platform& platform = CurrentPlatform();
+    const std::time_t now = platform.now ? platform.now() : std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::put_time(&local, "%I:%M:%S %p");
+    return text.str();
+}
+
+void AppInit(ImGuiIO& io)
+{
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    io.IniFilename = nullptr;
+
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().Colors[ImGuiCol_PopupBg] = ImVec4(0, 0, 0, 0.5f);
+
+    // The first font added is the default one.
+    fontCanvas = LoadSystemFont("Arial", 22.0f, io);
+    fontMenu = LoadSystemFont("Arial", 16.0f, io);
+    fontValue = LoadSystemFont("Arial", 18.5f, io);
+
+    editor.reset();
+    editor = std::make_unique<Editor>();
+    editor->valueFont = fontValue;
+}
+
+void AppFrame(ImGuiIO& io)
+{
+    ImGui::PushFont(fontMenu);
+    ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always, ImVec2(0, 0));
+    ImGui::Begin("Main", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_MenuBar);
+
+    HandleFileRequests();
+
+    if (ImGui::BeginMenuBar())
+    {
+        ShowFileMenu();
+        const char* status = statusText.c_str();
+        const char* statusEnd = status + statusText.size();
+        const float width = ImGui::CalcTextSize(status, statusEnd).x;
+        // Measured from the window's edge, not from the menu bar's content start.
+        const float left = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - width - kStatusMargin;
+        ImGui::SameLine(0, 0);
+        ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
+        ImGui::TextUnformatted(status, statusEnd);
+        ImGui::EndMenuBar();
+    }
+    ImGui::PopFont();
+
+    ImGui::PushFont(fontCanvas);
+    if (editor)
+        editor->Draw();
+    ImGui::PopFont();
+
+    ImGui::End();
+}
+
+void AppShutdown()
+{
+    editor.reset();
+}

@@ -1,0 +1,32 @@
+// The application around the canvas: its process-wide state and the three
+// hooks the frame loop calls.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "imgui.h"
+
+class Editor;
+
+// A file to open at the start of the next frame (command line, dropped file); empty: none.
+extern std::filesystem::path pendingOpenPath;
+
+extern std::unique_ptr<Editor> editor;
+extern std::filesystem::path currentPath; // the document; empty: untitled
+extern std::string statusText;            // right-aligned in the menu bar
+extern ImFont* fontCanvas;                // 22 px, the default font
+extern ImFont* fontMenu;                  // 16 px
+extern ImFont* fontValue;                 // 18.5 px, the literal fields inside nodes
+
+void AppInit(ImGuiIO& io);
+void AppFrame(ImGuiIO& io);
+void AppShutdown();
+
+// The installed face that best matches `faceName`, added to the font atlas at
+// `sizePixels`; null when the desktop has no font for it.
+ImFont* LoadSystemFont(const char* faceName, float sizePixels, ImGuiIO& io);
+
+// The local time of day, as in "09:05:07 PM".
+std::string TimeOfDayText();

@@ -1,0 +1,762 @@
+// The main window and the canvas, driven headless through AppFrame with a
+// fake desktop and real mouse and key events.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "editor.h"
+#include "imgui_internal.h"
+#include "nodekit.h"
+#include "platform.h"
+#include "ui_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Platform FakePlatform()
+{
+    Platform fake;
+    fake.showError = [](const std::string&) {};
+    fake.showFileDialog = [](bool, const fs::path&) { return fs::path(); };
+    fake.systemFont = [](const char*) { return FontBytes{}; };
+    fake.now = [] { return std::time_t(0); };
+    return fake;
+}
+
+// The texts of the last rendered frame, read back from the glyph quads of its
+// draw lists (each glyph is known by its place in the font atlas). Blanks draw
+// nothing, so they are left out; every draw list ends a line.
+std::string DrawnText()
+{
+    std::map<std::pair<float, float>, const ImFontGlyph*> glyphs;
+    for (const ImFont* font : ImGui::GetIO().Fonts->Fonts)
+        for (const ImFontGlyph& glyph : font->Glyphs)
+            if (glyph.Visible)
+                glyphs.emplace(std::make_pair(glyph.U0, glyph.V0), &glyph);
+
+    std::string text;
+    for (const ImDrawList* list : ImGui::GetDrawData()->CmdLists)
+    {
+        const ImVector<ImDrawVert>& v = list->VtxBuffer;
+        for (int i = 0; i + 3 < v.Size; ++i)
+        {
+            auto found = glyphs.find(std::make_pair(v[i].uv.x, v[i].uv.y));
+            if (found == glyphs.end())
+                continue;
+            const ImFontGlyph& glyph = *found->second;
+            if (v[i + 1].uv.x != glyph.U1 || v[i + 1].uv.y != glyph.V0 || v[i + 2].uv.y != glyph.V1)
+                continue;
+            if (glyph.Codepoint < 0x80)
+                text += static_cast<char>(glyph.Codepoint);
+            i += 3;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// Whether `needle` was drawn in `drawn` (as DrawnText gives it), and where.
+size_t Find(const std::string& drawn, const char* needle)
+{
+    std::string glyphs(needle);
+    glyphs.erase(std::remove(glyphs.begin(), glyphs.end(), ' '), glyphs.end());
+    return drawn.find(glyphs);
+}
+
+class AppFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetPlatform(FakePlatform());
+        AppInit(ui.Io());
+        Frames(3);
+    }
+
+    void TearDown() override { AppShutdown(); }
+
+    void Frame() { ui.Frame(body); }
+    void Frames(int count) { ui.Frames(count, body); }
+
+    // One frame; returns the texts it drew.
+    std::string LoggedFrame()
+    {
+        Frame();
+        return DrawnText();
+    }
+
+    // Runs `call` with the editor's canvas current, as between frames a tool would.
+    template <typename Call> auto OnCanvas(Call call)
+    {
+        nodekit::SetCurrentEditor(editor->context);
+        auto result = call();
+        nodekit::SetCurrentEditor(nullptr);
+        return result;
+    }
+
+    ImVec2 ToScreen(ImVec2 canvas)
+    {
+        return OnCanvas([&] { return nodekit::CanvasToScreen(canvas); });
+    }
+    ImVec2 ToCanvas(ImVec2 screen)
+    {
+        return OnCanvas([&] { return nodekit::ScreenToCanvas(screen); });
+    }
+    ImVec2 NodePosition(uint64_t nodeId)
+    {
+        return OnCanvas([&] { return nodekit::GetNodePosition(nodeId); });
+    }
+    float Zoom()
+    {
+        return OnCanvas([] { return nodekit::GetCurrentZoom(); });
+    }
+
+    // A point inside the pin's area, a few pixels in from the edge where links attach.
+    ImVec2 PinPoint(uint64_t pinId)
+    {
+        const Pin* pin = editor->FindPin(pinId);
+        EXPECT_NE(pin, nullptr);
+        ImVec2 pivot(0, 0);
+        EXPECT_TRUE(OnCanvas([&] { return nodekit::GetPinPivot(pinId, &pivot); })) << pinId;
+        const ImVec2 screen = ToScreen(pivot);
+        const float inward = 6.0f * Zoom();
+        return ImVec2(pin->direction == PinDirection::Input ? screen.x + inward : screen.x - inward, screen.y);
+    }
+
+    // A new node of `typeId` at the canvas point `position`, laid out by a frame.
+    uint64_t Place(const char* typeId, ImVec2 position)
+    {
+        Node* node = editor->AddNode(*FindNodeType(typeId));
+        EXPECT_NE(node, nullptr);
+        const uint64_t id = node->id;
+        OnCanvas([&] {
+            nodekit::SetNodePosition(id, position);
+            return 0;
+        });
+        Frames(2);
+        return id;
+    }
+
+    // Presses at `from`, drags to `to` and releases; returns the texts drawn
+    // while the free end hovered `to`, just before the release.
+    std::string DragLink(ImVec2 from, ImVec2 to)
+    {
+        ui.MouseMove(from);
+        Frame();
+        ui.MouseDown();
+        Frame();
+        for (int i = 1; i <= 4; ++i)
+        {
+            const float t = i / 4.0f;
+            ui.MouseMove(ImVec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+            Frame();
+        }
+        const std::string hovering = LoggedFrame();
+        ui.MouseUp();
+        Frame();
+        return hovering;
+    }
+
+    bool PopupOpen() const { return GImGui->OpenPopupStack.Size > 0; }
+
+    // The centre of row `row` of an open popup level; the create popup's
+    // first level starts with a 4 px spacer.
+    ImVec2 PopupRow(int level, int row)
+    {
+        EXPECT_GT(GImGui->OpenPopupStack.Size, level);
+        ImGuiWindow* window = GImGui->OpenPopupStack[level].Window;
+        EXPECT_NE(window, nullptr);
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float fontSize = (fontCanvas ? fontCanvas : ImGui::GetIO().Fonts->Fonts[0])->FontSize;
+        float y = window->Pos.y + style.WindowPadding.y;
+        if (level == 0)
+            y += 4 + style.ItemSpacing.y;
+        y += row * (fontSize + style.ItemSpacing.y) + fontSize * 0.5f;
+        return ImVec2(window->Pos.x + style.WindowPadding.x + 10, y);
+    }
+
+    // Drops a link from `pinId` on the empty canvas point `dropCanvas`; the create popup opens.
+    ImVec2 OpenCreatePopup(uint64_t pinId, ImVec2 dropCanvas)
+    {
+        const ImVec2 drop = ToScreen(dropCanvas);
+        const std::string hovering = DragLink(PinPoint(pinId), drop);
+        EXPECT_NE(Find(hovering, "+ Create Node"), std::string::npos) << hovering;
+        Frame();
+        EXPECT_TRUE(editor->createPopupOpen);
+        EXPECT_TRUE(PopupOpen());
+        return drop;
+    }
+
+    // "Pose Modifiers" -> "Blend Space 1D".
+    void ChooseBlendSpace1D()
+    {
+        ui.Click(PopupRow(0, 1), body);
+        ASSERT_EQ(GImGui->OpenPopupStack.Size, 2) << "Pose Modifiers did not open";
+        ui.Click(PopupRow(1, 0), body);
+        Frame();
+    }
+
+    UiFixture ui;
+    std::function<void()> body = [this] { AppFrame(ui.Io()); };
+};
+
+// ---------------------------------------------------------------------------
+// Linking
+
+class LinkDragTest : public AppFrameTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(LinkDragTest, DraggingBetweenPoseOutputAndInputMakesOneLink)
+{
+    const uint64_t output = editor->nodes[0].outputs[0].id; // "Output Pose" of "Full Animation"
+    const uint64_t input = editor->nodes[1].inputs[0].id;   // "Input Pose" of "Actor"
+    const bool fromInput = GetParam();
+    const std::string hovering =
+        fromInput ? DragLink(PinPoint(input), PinPoint(output)) : DragLink(PinPoint(output), PinPoint(input));
+    EXPECT_NE(Find(hovering, "+ Create Link"), std::string::npos) << hovering;
+
+    ASSERT_EQ(editor->links.size(), 1u);
+    EXPECT_EQ(editor->links[0].startPinId, output);
+    EXPECT_EQ(editor->links[0].endPinId, input);
+    EXPECT_EQ(std::get<PinSource>(editor->FindPin(input)->value).pinId, output);
+    Frames(2);
+    EXPECT_EQ(editor->links.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, LinkDragTest, ::testing::Values(false, true));
+
+TEST_F(AppFrameTest, InvalidDropsShowInvalidLinkAndMakeNothing)
+{
+    const uint64_t animOut = editor->nodes[0].outputs[0].id;
+    const uint64_t actorIn = editor->nodes[1].inputs[0].id;
+    const uint64_t blend = Place("blend_1d", ImVec2(420, 520));
+    const Node& blendNode = *editor->FindNode(blend);
+    const uint64_t blendOut = blendNode.outputs[0].id, blendPose1 = blendNode.inputs[0].id;
+    const uint64_t blendValue = blendNode.inputs[2].id;
+    editor->CreateLink(*editor->FindPin(animOut), *editor->FindPin(actorIn));
+    Frames(2);
+
+    struct Case
+    {
+        const char* what;
+        uint64_t from, to;
+    };
+    const Case cases[] = {
+        {"a pin of the same node", blendOut, blendPose1},
+        {"the same direction", animOut, blendOut},
+        {"another kind", animOut, blendValue},
+        {"the input it already feeds", animOut, actorIn},
+    };
+    for (const Case& c : cases)
+    {
+        const uint64_t lastId = editor->lastId;
+        const std::string hovering = DragLink(PinPoint(c.from), PinPoint(c.to));
+        EXPECT_NE(Find(hovering, "x Invalid Link"), std::string::npos) << c.what << ": " << hovering;
+        EXPECT_EQ(Find(hovering, "+ Create Link"), std::string::npos) << c.what;
+        Frame();
+        EXPECT_EQ(editor->links.size(), 1u) << c.what;
+        EXPECT_EQ(editor->lastId, lastId) << c.what;
+    }
+    EXPECT_EQ(std::get<std::vector<uint64_t>>(editor->FindPin(animOut)->value), std::vector<uint64_t>{actorIn});
+}
+
+TEST_F(AppFrameTest, DroppingOnAnInputFedByAnotherOutputReplacesItsLink)
+{
+    const uint64_t actorIn = editor->nodes[1].inputs[0].id;
+    const uint64_t animOut = editor->nodes[0].outputs[0].id;
+    const uint64_t poseOut = editor->FindNode(Place("base_pose", ImVec2(420, 520)))->outputs[0].id;
+    editor->CreateLink(*editor->FindPin(animOut), *editor->FindPin(actorIn));
+    Frames(2);
+
+    DragLink(PinPoint(poseOut), PinPoint(actorIn));
+    ASSERT_EQ(editor->links.size(), 1u);
+    EXPECT_EQ(editor->links[0].startPinId, poseOut);
+    EXPECT_TRUE(std::get<std::vector<uint64_t>>(editor->FindPin(animOut)->value).empty());
+}
+
+TEST_F(AppFrameTest, PinsThatCannotTakeTheDraggedLinkAreDimmed)
+{
+    // Dragging the pose output over empty canvas: the value input of its own
+    // node dims to 48/255, the actor's pose input stays bright.
+    const uint64_t animOut = editor->nodes[0].outputs[0].id;
+    const ImVec2 from = PinPoint(animOut);
+    ui.MouseMove(from);
+    Frame();
+    ui.MouseDown();
+    Frame();
+    ui.MouseMove(ToScreen(ImVec2(700, 760)));
+    Frames(3);
+    EXPECT_EQ(editor->newLinkPinId, animOut);
+
+    auto hasVertex = [](ImU32 color) {
+        for (ImDrawList* list : ImGui::GetDrawData()->CmdLists)
+            for (const ImDrawVert& v : list->VtxBuffer)
+                if (v.col == color)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasVertex(IM_COL32(218, 0, 183, 48)));   // "Speed Modifier", dimmed
+    EXPECT_FALSE(hasVertex(IM_COL32(218, 0, 183, 255))); // no bright value pin
+    EXPECT_TRUE(hasVertex(IM_COL32(147, 226, 74, 255))); // the pose pins
+
+    ui.MouseUp();
+    Frames(2);
+    EXPECT_EQ(editor->newLinkPinId, 0u);
+}
+
+// ---------------------------------------------------------------------------
+// The create popup
+
+class CreatePopupTest : public AppFrameTest, public ::testing::WithParamInterface<float>
+{
+};
+
+TEST_P(CreatePopupTest, BlendSpace1DLandsAtTheDropPointLinkedToItsValueInput)
+{
+    const float wheel = GetParam();
+    if (wheel != 0)
+    {
+        ui.MouseMove(ToScreen(ImVec2(600, 500)));
+        Frame();
+        ui.Wheel(wheel);
+        Frames(3);
+        ASSERT_NE(Zoom(), 1.0f);
+    }
+    const uint64_t value = Place("fixed_val", ImVec2(300, 450));
+    const uint64_t valueOut = editor->FindNode(value)->outputs[0].id;
+    const ImVec2 dropCanvas(640, 700);
+    const ImVec2 drop = OpenCreatePopup(valueOut, dropCanvas);
+
+    const std::string menus = LoggedFrame();
+    // The popup is drawn last, above the canvas.
+    const std::string popup = menus.substr(menus.rfind('\n', menus.size() - 2) + 1);
+    std::string categories;
+    for (const auto& [name, category] : GetNodeCategories())
+        categories += name;
+    categories.erase(std::remove(categories.begin(), categories.end(), ' '), categories.end());
+    EXPECT_EQ(popup.substr(0, popup.size() - 1), categories);
+
+    const size_t nodeCount = editor->nodes.size();
+    ChooseBlendSpace1D();
+    ASSERT_EQ(editor->nodes.size(), nodeCount + 1);
+    const Node& created = editor->nodes.back();
+    EXPECT_EQ(created.name, "Blend Space 1D");
+    EXPECT_FALSE(editor->createPopupOpen);
+    EXPECT_FALSE(PopupOpen());
+
+    const ImVec2 expected = ToCanvas(drop);
+    const ImVec2 position = NodePosition(created.id);
+    EXPECT_NEAR(position.x, std::trunc(expected.x), 1.0f);
+    EXPECT_NEAR(position.y, std::trunc(expected.y), 1.0f);
+    EXPECT_NEAR(position.x, dropCanvas.x, 2.0f);
+    EXPECT_NEAR(position.y, dropCanvas.y, 2.0f);
+
+    ASSERT_EQ(editor->links.size(), 1u);
+    EXPECT_EQ(editor->links[0].startPinId, valueOut);
+    EXPECT_EQ(editor->links[0].endPinId, created.inputs[2].id); // "Value Input", not "Pose 1"
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, CreatePopupTest, ::testing::Values(0.0f, 2.0f));
+
+TEST_F(AppFrameTest, EscapeDismissesThePopupAndGesturesWaitForIt)
+{
+    const uint64_t actor = editor->nodes[1].id;
+    const uint64_t animOut = editor->nodes[0].outputs[0].id;
+    OpenCreatePopup(animOut, ImVec2(620, 720));
+
+    // While the popup is open the Delete key deletes nothing.
+    OnCanvas([&] {
+        nodekit::SelectNode(actor);
+        return 0;
+    });
+    ui.MouseMove(ToScreen(ImVec2(1100, 700)));
+    Frame();
+    ui.Tap(ImGuiKey_Delete, body);
+    EXPECT_NE(editor->FindNode(actor), nullptr);
+    EXPECT_TRUE(editor->createPopupOpen);
+
+    const size_t nodeCount = editor->nodes.size();
+    ui.Tap(ImGuiKey_Escape, body);
+    Frame();
+    EXPECT_FALSE(PopupOpen());
+    EXPECT_FALSE(editor->createPopupOpen);
+    EXPECT_EQ(editor->nodes.size(), nodeCount);
+    EXPECT_TRUE(editor->links.empty());
+
+    // And once it is gone, the same key deletes.
+    OnCanvas([&] {
+        nodekit::SelectNode(actor);
+        return 0;
+    });
+    ui.Tap(ImGuiKey_Delete, body);
+    EXPECT_EQ(editor->FindNode(actor), nullptr);
+
+    // The next drop opens the popup again.
+    OpenCreatePopup(animOut, ImVec2(620, 720));
+}
+
+TEST_F(AppFrameTest, AGraphReplacedWhileThePopupIsOpenGetsItsNodeUnlinked)
+{
+    const uint64_t animOut = editor->nodes[0].outputs[0].id;
+    OpenCreatePopup(animOut, ImVec2(620, 720));
+    editor->ResetGraph(); // as "New" or a dropped file would, mid-popup
+    Frame();
+    ASSERT_TRUE(PopupOpen());
+    ChooseBlendSpace1D();
+    ASSERT_EQ(editor->nodes.size(), 3u);
+    EXPECT_EQ(editor->nodes.back().name, "Blend Space 1D");
+    EXPECT_TRUE(editor->links.empty());
+}
+
+TEST_F(AppFrameTest, AGraphReplacedMidDragLeavesNothingBehind)
+{
+    const uint64_t animOut = editor->nodes[0].outputs[0].id;
+    ui.MouseMove(PinPoint(animOut));
+    Frame();
+    ui.MouseDown();
+    Frame();
+    ui.MouseMove(ToScreen(ImVec2(640, 720)));
+    Frames(3);
+    ASSERT_EQ(editor->newLinkPinId, animOut);
+    editor->ResetGraph();
+    Frames(2);
+    ui.MouseUp();
+    Frames(3);
+    EXPECT_EQ(editor->nodes.size(), 2u);
+    EXPECT_TRUE(editor->links.empty());
+    EXPECT_EQ(editor->newLinkPinId, 0u);
+    if (editor->createPopupOpen)
+    {
+        ui.Tap(ImGuiKey_Escape, body);
+        Frame();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Deleting
+
+TEST_F(AppFrameTest, DeleteRemovesSelectedNodesWithTheirLinksInOneFrame)
+{
+    Node& anim = editor->nodes[0];
+    const uint64_t animId = anim.id, animOut = anim.outputs[0].id, speed = anim.inputs[2].id;
+    const uint64_t actorIn = editor->nodes[1].inputs[0].id;
+    const uint64_t value = Place("fixed_val", ImVec2(300, 600));
+    const uint64_t valueOut = editor->FindNode(value)->outputs[0].id;
+    editor->CreateLink(*editor->FindPin(animOut), *editor->FindPin(actorIn));
+    editor->CreateLink(*editor->FindPin(valueOut), *editor->FindPin(speed));
+    Frames(2);
+
+    // Select "Full Animation" by clicking its title.
+    ui.Click(ToScreen(ImVec2(16 + 40, 256 + 14)), body);
+    ASSERT_TRUE(OnCanvas([&] { return nodekit::IsNodeSelected(animId); }));
+
+    ui.KeyDown(ImGuiKey_Delete);
+    Frame();
+    EXPECT_EQ(editor->FindNode(animId), nullptr);
+    EXPECT_EQ(editor->nodes.size(), 2u);
+    EXPECT_TRUE(editor->links.empty());
+    ui.KeyUp(ImGuiKey_Delete);
+    Frames(2);
+    EXPECT_EQ(editor->nodes.size(), 2u);
+
+    // The survivors can be linked again.
+    const uint64_t blend = Place("blend_1d", ImVec2(700, 600));
+    DragLink(PinPoint(valueOut), PinPoint(editor->FindNode(blend)->inputs[2].id));
+    EXPECT_EQ(editor->links.size(), 1u);
+}
+
+TEST_F(AppFrameTest, DeleteRemovesASelectedLinkAlone)
+{
+    const uint64_t animOut = editor->nodes[0].outputs[0].id;
+    const uint64_t actorIn = editor->nodes[1].inputs[0].id;
+    editor->CreateLink(*editor->FindPin(animOut), *editor->FindPin(actorIn));
+    Frames(2);
+
+    // Both pins sit on the first row of nodes at the same height: the link runs straight between them.
+    const ImVec2 a = PinPoint(animOut), b = PinPoint(actorIn);
+    ui.Click(ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), body);
+    ASSERT_TRUE(OnCanvas([&] { return nodekit::IsLinkSelected(editor->links[0].id); }));
+
+    ui.Tap(ImGuiKey_Delete, body);
+    EXPECT_TRUE(editor->links.empty());
+    EXPECT_EQ(editor->nodes.size(), 2u);
+    EXPECT_TRUE(std::get<std::vector<uint64_t>>(editor->FindPin(animOut)->value).empty());
+    EXPECT_EQ(std::get<PinSource>(editor->FindPin(actorIn)->value).pinId, 0u);
+}
+
+TEST_F(AppFrameTest, DeletingANodeWithManyLinksClearsTheirBookkeeping)
+{
+    // A value source feeding ten inputs; deleting one consumer and the source's links in one go.
+    const uint64_t value = Place("fixed_val", ImVec2(40, 620));
+    const uint64_t valueOut = editor->FindNode(value)->outputs[0].id;
+    std::vector<uint64_t> inputs;
+    for (int i = 0; i < 10; ++i)
+    {
+        Node* node = editor->AddNode(*FindNodeType("smooth_val"));
+        inputs.push_back(node->inputs[0].id);
+        editor->CreateLink(*editor->FindPin(valueOut), *editor->FindPin(inputs.back()));
+    }
+    Frames(2);
+    OnCanvas([&] {
+        for (const Link& link : editor->links)
+            nodekit::SelectLink(link.id, true);
+        return 0;
+    });
+    ui.MouseMove(ToScreen(ImVec2(700, 760)));
+    Frame();
+    ui.Tap(ImGuiKey_Delete, body);
+    EXPECT_TRUE(editor->links.empty());
+    EXPECT_TRUE(std::get<std::vector<uint64_t>>(editor->FindPin(valueOut)->value).empty());
+    for (uint64_t input : inputs)
+        EXPECT_EQ(std::get<PinSource>(editor->FindPin(input)->value).pinId, 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Literal fields
+
+class LiteralFieldTest : public AppFrameTest
+{
+protected:
+    // Where the field of input `pinId` starts on screen: after the blank
+    // icon square and the label, each followed by the item spacing.
+    ImVec2 FieldPoint(uint64_t pinId, float into)
+    {
+        const Pin* pin = editor->FindPin(pinId);
+        ImVec2 pivot(0, 0);
+        OnCanvas([&] { return nodekit::GetPinPivot(pinId, &pivot); });
+        ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+        const float label = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, pin->label.c_str()).x;
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        return ToScreen(ImVec2(pivot.x + editor->pinIconSize + spacing + label + spacing + into, pivot.y));
+    }
+
+    void Activate(uint64_t pinId)
+    {
+        ui.Click(FieldPoint(pinId, 20), body);
+        ASSERT_NE(GImGui->ActiveId, 0u) << "no field at the computed place";
+    }
+
+    void TypeInto(uint64_t pinId, const char* text)
+    {
+        Activate(pinId);
+        ui.KeyDown(ImGuiKey_LeftCtrl);
+        Frame();
+        ui.Tap(ImGuiKey_A, body);
+        ui.KeyUp(ImGuiKey_LeftCtrl);
+        Frame();
+        ui.Type(text);
+        Frame();
+        ui.Tap(ImGuiKey_Enter, body);
+        Frame();
+    }
+};
+
+TEST_F(LiteralFieldTest, TypingChangesTheModel)
+{
+    const Node& anim = editor->nodes[0];
+    const uint64_t file = anim.inputs[0].id, syncId = anim.inputs[1].id;
+    const uint64_t value = editor->FindNode(Place("fixed_val", ImVec2(300, 600)))->inputs[0].id;
+    const uint64_t modelSpace = editor->FindNode(Place("set_bone_rot", ImVec2(700, 600)))->inputs[2].id;
+
+    TypeInto(file, "walk.anim");
+    EXPECT_EQ(std::get<std::string>(editor->FindPin(file)->value), "walk.anim");
+    TypeInto(syncId, "42");
+    EXPECT_EQ(std::get<int32_t>(editor->FindPin(syncId)->value), 42);
+    TypeInto(value, "2.5");
+    EXPECT_EQ(std::get<float>(editor->FindPin(value)->value), 2.5f);
+
+    ui.Click(FieldPoint(modelSpace, 8), body);
+    EXPECT_TRUE(std::get<bool>(editor->FindPin(modelSpace)->value));
+    ui.Click(FieldPoint(modelSpace, 8), body);
+    EXPECT_FALSE(std::get<bool>(editor->FindPin(modelSpace)->value));
+}
+
+TEST_F(LiteralFieldTest, AFloatFieldNeverTakesInfinityOrNaN)
+{
+    const uint64_t value = editor->FindNode(Place("fixed_val", ImVec2(300, 600)))->inputs[0].id;
+    TypeInto(value, "2.5");
+    ASSERT_EQ(std::get<float>(editor->FindPin(value)->value), 2.5f);
+    for (const char* entry : {"inf", "-inf", "nan", "infinity"})
+    {
+        TypeInto(value, entry);
+        EXPECT_EQ(std::get<float>(editor->FindPin(value)->value), 2.5f) << entry;
+    }
+    // Typed a character at a time, "1e99" passes through 1e9 before it overflows.
+    TypeInto(value, "1e99");
+    EXPECT_TRUE(std::isfinite(std::get<float>(editor->FindPin(value)->value)));
+}
+
+// ---------------------------------------------------------------------------
+// The main window
+
+TEST_F(AppFrameTest, TheStatusLineEndsTwentyPixelsFromTheRightEdge)
+{
+    ImGuiWindow* main = ImGui::FindWindowByName("Main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->Size.x, ui.Io().DisplaySize.x);
+    EXPECT_EQ(main->Flags & 1027, 1027);
+
+    const ImU32 textColor = ImGui::GetColorU32(ImGuiCol_Text);
+    auto statusExtent = [&] {
+        const ImRect bar = main->MenuBarRect();
+        float left = FLT_MAX, right = -FLT_MAX;
+        for (const ImDrawVert& v : main->DrawList->VtxBuffer)
+            if (v.col == textColor && v.pos.y >= bar.Min.y && v.pos.y <= bar.Max.y && v.pos.x > bar.GetCenter().x)
+            {
+                left = std::min(left, v.pos.x);
+                right = std::max(right, v.pos.x);
+            }
+        return std::make_pair(left, right);
+    };
+
+    Frame();
+    EXPECT_EQ(statusExtent().second, -FLT_MAX); // empty: nothing drawn
+
+    statusText = "Saved /tmp/rigs/walk.bt at 09:05:07 PM";
+    const std::string log = LoggedFrame();
+    EXPECT_NE(Find(log, statusText.c_str()), std::string::npos) << "[" << log << "]";
+    const auto [left, right] = statusExtent();
+    const float edge = main->Pos.x + main->Size.x - 20;
+    const float width = ImGui::GetIO().Fonts->Fonts[0]->CalcTextSizeA(13, FLT_MAX, 0, statusText.c_str()).x;
+    EXPECT_LE(right, edge);
+    EXPECT_GE(right, edge - 3);
+    EXPECT_NEAR(left, edge - width, 2);
+    statusText.clear();
+}
+
+TEST_F(AppFrameTest, InitSetsTheUiUp)
+{
+    const ImGuiIO& io = ui.Io();
+    EXPECT_EQ(io.ConfigFlags & 3, 3);
+    EXPECT_EQ(io.IniFilename, nullptr);
+    const ImVec4 popup = ImGui::GetStyle().Colors[ImGuiCol_PopupBg];
+    EXPECT_EQ(popup.x, 0.0f);
+    EXPECT_EQ(popup.w, 0.5f);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->nodes.size(), 2u);
+    // The fake desktop has no fonts: all three fall back to the default font.
+    EXPECT_EQ(fontCanvas, nullptr);
+    EXPECT_EQ(fontMenu, nullptr);
+    EXPECT_EQ(fontValue, nullptr);
+}
+
+TEST(AppLifecycleTest, NoSettingsFileIsEverWritten)
+{
+    const fs::path folder = fs::temp_directory_path() / ("pelmora-ini-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    {
+        SetPlatform(FakePlatform());
+        UiFixture ui;
+        AppInit(ui.Io());
+        const auto body = [&] { AppFrame(ui.Io()); };
+        ui.Drag(ImVec2(100, 400), ImVec2(300, 500), body); // change something worth saving
+        ui.Frames(400, body); // past Dear ImGui's save delay
+        AppShutdown();
+        EXPECT_EQ(editor, nullptr);
+    }
+    const bool written = fs::exists(folder / "imgui.ini");
+    fs::current_path(before);
+    fs::remove_all(folder);
+    EXPECT_FALSE(written);
+}
+
+TEST(AppLifecycleTest, FontsComeFromTheDesktopInOrder)
+{
+    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        GTEST_SKIP() << "no " << path;
+    FontBytes bytes;
+    bytes.data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::vector<std::string> asked;
+    Platform platform = FakePlatform();
+    platform.systemFont = [&](const char* face) {
+        asked.push_back(face);
+        return bytes;
+    };
+    SetPlatform(platform);
+
+    UiFixture ui;
+    ImGuiIO& io = ui.Io();
+    io.Fonts->Clear();
+    AppInit(io);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Arial", "Arial", "Arial"}));
+    ASSERT_NE(fontCanvas, nullptr);
+    ASSERT_NE(fontMenu, nullptr);
+    ASSERT_NE(fontValue, nullptr);
+    ASSERT_EQ(io.Fonts->Fonts.Size, 3);
+    EXPECT_EQ(io.Fonts->Fonts[0], fontCanvas); // the default font
+    EXPECT_EQ(io.Fonts->Fonts[1], fontMenu);
+    EXPECT_EQ(io.Fonts->Fonts[2], fontValue);
+    ASSERT_EQ(io.Fonts->ConfigData.Size, 3);
+    EXPECT_EQ(io.Fonts->ConfigData[0].SizePixels, 22.0f);
+    EXPECT_EQ(io.Fonts->ConfigData[1].SizePixels, 16.0f);
+    EXPECT_EQ(io.Fonts->ConfigData[2].SizePixels, 18.5f);
+    for (const ImFontConfig& config : io.Fonts->ConfigData)
+    {
+        EXPECT_EQ(config.OversampleH, 2);
+        EXPECT_EQ(config.OversampleV, 2);
+        EXPECT_EQ(config.FontNo, 0);
+    }
+    EXPECT_EQ(editor->valueFont, fontValue);
+
+    // The atlas builds from its own copies, and the canvas draws with them.
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    EXPECT_TRUE(io.Fonts->IsBuilt());
+    ui.Frames(3, [&] { AppFrame(io); });
+    AppShutdown();
+}
+
+TEST(AppLifecycleTest, TimeOfDayIsTwelveHourLocalTime)
+{
+    const char* oldTz = std::getenv("TZ");
+    const std::string savedTz = oldTz ? oldTz : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+
+    struct Case
+    {
+        std::time_t now;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "12:00:00 AM"},
+        {21 * 3600 + 5 * 60 + 7, "09:05:07 PM"},
+        {11 * 3600 + 59 * 60 + 59, "11:59:59 AM"},
+        {12 * 3600, "12:00:00 PM"},
+    };
+    for (const Case& c : cases)
+    {
+        Platform platform = FakePlatform();
+        platform.now = [&] { return c.now; };
+        SetPlatform(platform);
+        EXPECT_EQ(TimeOfDayText(), c.text);
+    }
+
+    if (oldTz)
+        setenv("TZ", savedTz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+} // namespace
