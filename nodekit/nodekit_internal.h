@@ -292,6 +292,7 @@ struct EditorContext
     int currentPin = -1;  // between BeginPin and EndPin
     int layoutBudget = 0; // unknown off-screen nodes still to lay out this frame
     ImVec4 nodePadding;   // of the node being laid out
+    ImVec2 typicalNodeSize = ImVec2(200, 100); // the last measured, a guess for new ones
 
     // What Begin changed in Dear ImGui, restored by Suspend and End.
     ImVec2 savedMousePos, savedMousePosPrev, savedMouseDelta;

@@ -83,10 +83,10 @@ bool BeginNode(NodeId id)
         ++ed.stampedNodes;
     }
 
+    bool onScreen;
     if (node.laidOut)
     {
-        const ImRect rect = node.Rect();
-        const bool onScreen = rect.Overlaps(ed.viewRect);
+        onScreen = node.Rect().Overlaps(ed.viewRect);
         if (!onScreen || ed.simplified)
         {
             node.skipped = true;
@@ -95,23 +95,33 @@ bool BeginNode(NodeId id)
             return false;
         }
     }
-    else if (!ImRect(node.pos, node.pos + ImVec2(1, 1)).Overlaps(ed.viewRect))
+    else
     {
-        if (ed.layoutBudget <= 0)
+        // Never laid out: guess its size from the last node measured.
+        onScreen = ImRect(node.pos, node.pos + ed.typicalNodeSize).Overlaps(ed.viewRect);
+        if (!onScreen && ed.layoutBudget-- <= 0)
         {
             node.skipped = true;
             return false;
         }
-        --ed.layoutBudget;
     }
 
     node.skipped = false;
     node.layoutFrame = ed.frame;
     ImDrawList* drawList = ed.window->DrawList;
-    node.bgChannel = ed.layers.Add();
-    node.fgChannel = ed.layers.Add();
-    ed.layers.Use(drawList, node.fgChannel);
-    ed.drawnNodes.push_back(index);
+    if (onScreen)
+    {
+        node.bgChannel = ed.layers.Add();
+        node.fgChannel = ed.layers.Add();
+        ed.layers.Use(drawList, node.fgChannel);
+        ed.drawnNodes.push_back(index);
+    }
+    else
+    {
+        // Measured only: its widgets are clipped away, it gets no layers.
+        node.bgChannel = node.fgChannel = -1;
+        ed.layers.Use(drawList, ed.topChannel);
+    }
     ed.nodePadding = ed.style.NodePadding;
 
     ImGuiWindow* window = ed.window;
@@ -144,6 +154,7 @@ void EndNode()
     const ImVec4 pad = ed.nodePadding;
     node.size = ImVec2(ImMax(content.Max.x - node.pos.x + pad.z, pad.x + pad.z), ImMax(content.Max.y - node.pos.y + pad.w, pad.y + pad.w));
     node.laidOut = true;
+    ed.typicalNodeSize = node.size;
     ed.nodeGrid.Update(index, node.cells, node.Rect());
 
     // Pins not submitted in this layout are gone.
@@ -159,7 +170,8 @@ void EndNode()
     }
 
     ImDrawList* drawList = ed.window->DrawList;
-    DrawNodeFrame(ed, node, drawList, false);
+    if (node.bgChannel >= 0)
+        DrawNodeFrame(ed, node, drawList, false);
     const ImRect rect = node.Rect();
     SetLastItem(rect, rect.Overlaps(ed.viewRect));
     ed.layers.Use(drawList, ed.topChannel);
@@ -171,7 +183,7 @@ ImDrawList* GetNodeBackgroundDrawList(NodeId id)
     ImDrawList* drawList = ed.window ? ed.window->DrawList : nullptr;
     const NodeData* node = FindNode(ed, id);
     if (drawList && ed.inBegin && !ed.suspended)
-        ed.layers.Use(drawList, node && node->layoutFrame == ed.frame && !node->skipped ? node->bgChannel : ed.topChannel);
+        ed.layers.Use(drawList, node && node->layoutFrame == ed.frame && !node->skipped && node->bgChannel >= 0 ? node->bgChannel : ed.topChannel);
     return drawList;
 }
 
@@ -229,9 +241,9 @@ void EndPin()
     pin.pivot = ImVec2(pin.rect.Min.x + room.x * pin.pivotAlignment.x + pin.pivotSize.x * 0.5f,
                        pin.rect.Min.y + room.y * pin.pivotAlignment.y + pin.pivotSize.y * 0.5f);
 
-    if (ed.hoveredPin == pin.id || (ed.create.active && ed.create.startPin == pin.id))
+    const NodeData& node = ed.nodes[pin.node];
+    if (node.bgChannel >= 0 && (ed.hoveredPin == pin.id || (ed.create.active && ed.create.startPin == pin.id)))
     {
-        const NodeData& node = ed.nodes[pin.node];
         ImDrawList* drawList = ed.window->DrawList;
         ed.layers.Use(drawList, node.bgChannel);
         drawList->AddRectFilled(pin.rect.Min, pin.rect.Max, ed.style.HoveredPinColor, 4.0f);

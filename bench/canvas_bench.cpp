@@ -1,0 +1,261 @@
+// Canvas benchmarks: one frame (NewFrame to Render) of a graph of N nodes on
+// a 1600 x 1000 display, in milliseconds.
+//
+// The graph: node i at canvas (300 (i mod C), 300 (i div C)), C = ceil(sqrt(1.6 N));
+// each node has a title, three input pins and one output pin with text labels
+// and one InputFloat 130 wide; links from each output to the first input of
+// the next node, and from node i's output to the second input of node i + 2
+// for i = 0, 3, 6, ...
+//
+//   canvas/local/N        zoom 1, the mouse resting on empty canvas at (1475, 200)
+//   canvas/drag/N         node 0 dragged by its title 50 px back and forth
+//   canvas/overview/N     framed so that all N nodes are on screen
+//   canvas/first_frame/N  the first frame of a new context holding the graph
+#define IMGUI_DEFINE_MATH_OPERATORS
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "imgui.h"
+#include "nodekit.h"
+#include "ui_fixture.h"
+
+namespace {
+
+struct BenchNode
+{
+    nodekit::NodeId id;
+    std::string title;
+    float value = 0.0f;
+};
+
+struct BenchLink
+{
+    nodekit::LinkId id;
+    nodekit::PinId from, to;
+};
+
+// Node i: id 8i + 1, inputs 8i + 2..4, output 8i + 5. Links after 8N.
+struct BenchGraph
+{
+    explicit BenchGraph(int n)
+    {
+        const int columns = static_cast<int>(std::ceil(std::sqrt(1.6 * n)));
+        nodes.reserve(n);
+        for (int i = 0; i < n; ++i)
+        {
+            nodes.push_back({NodeId(i), "Node " + std::to_string(i), 0.0f});
+            positions.push_back(ImVec2(300.0f * (i % columns), 300.0f * (i / columns)));
+        }
+        nodekit::LinkId next = 8ull * n + 1;
+        for (int i = 0; i + 1 < n; ++i)
+            links.push_back({next++, Output(i), Input(i + 1, 0)});
+        for (int i = 0; i + 2 < n; i += 3)
+            links.push_back({next++, Output(i), Input(i + 2, 1)});
+    }
+    static nodekit::NodeId NodeId(int i) { return 8ull * i + 1; }
+    static nodekit::PinId Input(int i, int k) { return 8ull * i + 2 + k; }
+    static nodekit::PinId Output(int i) { return 8ull * i + 5; }
+
+    void Place() const
+    {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            nodekit::SetNodePosition(nodes[i].id, positions[i]);
+    }
+
+    void DrawNode(BenchNode& node, int i)
+    {
+        if (nodekit::BeginNode(node.id))
+        {
+            ImGui::TextUnformatted(node.title.c_str());
+            ImGui::BeginGroup();
+            static const char* const labels[3] = {"Pose", "Weight", "Speed"};
+            for (int k = 0; k < 3; ++k)
+            {
+                nodekit::BeginPin(Input(i, k), nodekit::PinKind::Input);
+                nodekit::PinPivotAlignment(ImVec2(0, 0.5f));
+                ImGui::TextUnformatted(labels[k]);
+                nodekit::EndPin();
+            }
+            ImGui::EndGroup();
+            ImGui::SameLine(0, 40);
+            nodekit::BeginPin(Output(i), nodekit::PinKind::Output);
+            nodekit::PinPivotAlignment(ImVec2(1, 0.5f));
+            ImGui::TextUnformatted("Result");
+            nodekit::EndPin();
+            ImGui::PushItemWidth(130);
+            ImGui::InputFloat("##value", &node.value, 0.1f, 0.5f, "%.3f");
+            ImGui::PopItemWidth();
+        }
+        nodekit::EndNode();
+    }
+
+    // The whole window: one canvas filling the display.
+    void Frame(const ImVec2& display)
+    {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(display);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::Begin("Main", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::PopStyleVar();
+        nodekit::SetCurrentEditor(context);
+        nodekit::Begin("Editor");
+        nodekit::PushStyleVar(nodekit::StyleVar_LinkStrength, 120.0f);
+        for (size_t i = 0; i < nodes.size(); ++i)
+            DrawNode(nodes[i], static_cast<int>(i));
+        for (const BenchLink& link : links)
+            nodekit::Link(link.id, link.from, link.to, ImVec4(1, 1, 1, 1), 2.0f);
+        nodekit::PopStyleVar();
+        nodekit::End();
+        nodekit::SetCurrentEditor(nullptr);
+        ImGui::End();
+    }
+
+    std::vector<BenchNode> nodes;
+    std::vector<ImVec2> positions;
+    std::vector<BenchLink> links;
+    nodekit::EditorContext* context = nullptr;
+};
+
+const ImVec2 Display(1600, 1000);
+
+double ResidentMegabytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * 4096.0 / (1024.0 * 1024.0);
+}
+
+struct Scene
+{
+    explicit Scene(int n) : ui(Display), graph(n)
+    {
+        graph.context = nodekit::CreateEditor();
+        nodekit::SetCurrentEditor(graph.context);
+        graph.Place();
+        nodekit::SetCurrentEditor(nullptr);
+    }
+    ~Scene() { nodekit::DestroyEditor(graph.context); }
+    void Frame()
+    {
+        ui.Frame([this] { graph.Frame(Display); });
+    }
+    // Enough frames for every node to be laid out once.
+    void Settle()
+    {
+        for (int i = 0; i < 12; ++i)
+            Frame();
+    }
+
+    UiFixture ui;
+    BenchGraph graph;
+};
+
+void Report(benchmark::State& state, double baseMegabytes, int n)
+{
+    state.counters["nodes"] = n;
+    state.counters["rss_MB"] = ResidentMegabytes();
+    state.counters["grown_MB"] = ResidentMegabytes() - baseMegabytes;
+}
+
+void Local(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const double base = ResidentMegabytes();
+    Scene scene(n);
+    scene.ui.MouseMove(ImVec2(1475, 200));
+    scene.Settle();
+    for (auto _ : state)
+        scene.Frame();
+    Report(state, base, n);
+}
+
+void Drag(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const double base = ResidentMegabytes();
+    Scene scene(n);
+    scene.Settle();
+    const ImVec2 grip(30, 14); // on node 0's title
+    scene.ui.MouseMove(grip);
+    scene.Frame();
+    scene.ui.MouseDown();
+    scene.Frame();
+    scene.ui.MouseMove(grip + ImVec2(50, 0));
+    scene.Frame();
+    nodekit::SetCurrentEditor(scene.graph.context);
+    const bool follows = nodekit::GetNodePosition(BenchGraph::NodeId(0)).x == 50.0f;
+    nodekit::SetCurrentEditor(nullptr);
+    if (!follows)
+        state.SkipWithError("node 0 does not follow the mouse");
+    bool away = true;
+    for (auto _ : state)
+    {
+        away = !away;
+        scene.ui.MouseMove(away ? grip + ImVec2(50, 0) : grip);
+        scene.Frame();
+    }
+    scene.ui.MouseUp();
+    scene.Frame();
+    Report(state, base, n);
+}
+
+void Overview(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const double base = ResidentMegabytes();
+    Scene scene(n);
+    scene.Settle();
+    nodekit::SetCurrentEditor(scene.graph.context);
+    nodekit::NavigateToContent();
+    nodekit::SetCurrentEditor(nullptr);
+    scene.ui.MouseMove(ImVec2(1475, 200));
+    scene.Settle();
+    for (auto _ : state)
+        scene.Frame();
+    nodekit::SetCurrentEditor(scene.graph.context);
+    state.counters["zoom"] = nodekit::GetCurrentZoom();
+    nodekit::SetCurrentEditor(nullptr);
+    Report(state, base, n);
+}
+
+void FirstFrame(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const double base = ResidentMegabytes();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(n);
+        scene->ui.MouseMove(ImVec2(1475, 200));
+        state.ResumeTiming();
+        scene->Frame();
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    Report(state, base, n);
+}
+
+void Sizes(benchmark::internal::Benchmark* bench)
+{
+    for (int n : {100, 1000, 5000, 20000})
+        bench->Arg(n);
+    bench->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(Local)->Name("canvas/local")->Apply(Sizes);
+BENCHMARK(Drag)->Name("canvas/drag")->Apply(Sizes);
+BENCHMARK(Overview)->Name("canvas/overview")->Apply(Sizes);
+BENCHMARK(FirstFrame)->Name("canvas/first_frame")->Apply(Sizes);
