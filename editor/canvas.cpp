@@ -63,12 +63,7 @@ void Editor::Draw()
 
 void Editor::DrawNodes()
 {
-    linkedPins_.Reset(links.size() * 2);
-    for (const Link& link : links)
-    {
-        linkedPins_.Insert(link.startPinId);
-        linkedPins_.Insert(link.endPinId);
-    }
+    CollectLinkedPins();
 
     const Pin* dragged = FindPin(newLinkPinId);
     const float styleAlpha = ImGui::GetStyle().Alpha;
@@ -80,6 +75,7 @@ void Editor::DrawNodes()
 
     float outputLabelWidths[kMaxOutputs];
     NodeLayout layout;
+    NodeLayout::PushPadding();
     for (Node& node : nodes)
     {
         if (!layout.Begin(node.id))
@@ -140,6 +136,31 @@ void Editor::DrawNodes()
         ImGui::EndGroup();
         layout.End();
     }
+    NodeLayout::PopPadding();
+}
+
+void Editor::CollectLinkedPins()
+{
+    // A fingerprint of every link's id and ends: one cheap pass a frame, and
+    // the set is rebuilt only when the links really changed.
+    uint64_t fingerprint = links.size();
+    for (const Link& link : links)
+    {
+        uint64_t h = link.id * 0x9E3779B97F4A7C15ull ^ link.startPinId * 0xC2B2AE3D27D4EB4Full ^
+                     link.endPinId * 0x165667B19E3779F9ull;
+        h ^= h >> 29;
+        fingerprint = fingerprint * 0x100000001B3ull + h;
+    }
+    if (linkedPinsValid_ && fingerprint == linkedPinsFingerprint_)
+        return;
+    linkedPins_.Reset(links.size() * 2);
+    for (const Link& link : links)
+    {
+        linkedPins_.Insert(link.startPinId);
+        linkedPins_.Insert(link.endPinId);
+    }
+    linkedPinsFingerprint_ = fingerprint;
+    linkedPinsValid_ = true;
 }
 
 void Editor::DrawPinIcon(const Pin& pin, bool linked, int alpha)

@@ -135,6 +135,10 @@ private:
     void RemoveLinks(const std::unordered_set<uint64_t>& ids);
     void ShowCreatePopup();
 
-    // Every pin at either end of a link, gathered once per frame.
+    // Every pin at either end of a link, checked once per frame against a
+    // fingerprint of the links and gathered again when they changed.
+    void CollectLinkedPins();
     PinIdSet linkedPins_;
+    uint64_t linkedPinsFingerprint_ = 0;
+    bool linkedPinsValid_ = false;
 };

@@ -2,12 +2,17 @@
 
 #include "nodekit.h"
 
+void NodeLayout::PushPadding() { nodekit::PushStyleVar(nodekit::StyleVar_NodePadding, ImVec4(8, 4, 8, 8)); }
+
+void NodeLayout::PopPadding() { nodekit::PopStyleVar(1); }
+
 bool NodeLayout::Begin(uint64_t nodeId)
 {
     headerMin = headerMax = ImVec2(0, 0);
-    nodekit::PushStyleVar(nodekit::StyleVar_NodePadding, ImVec4(8, 4, 8, 8));
     drawn_ = nodekit::BeginNode(nodeId);
-    ImGui::PushID(reinterpret_cast<void*>(static_cast<intptr_t>(nodeId)));
+    // A skipped node submits no widgets, so it needs no id scope either.
+    if (drawn_)
+        ImGui::PushID(reinterpret_cast<void*>(static_cast<intptr_t>(nodeId)));
     currentNodeId = nodeId;
     return drawn_;
 }
@@ -86,8 +91,8 @@ void NodeLayout::End()
         drawList->AddRectFilled(ImVec2(left, headerMin.y - 3), ImVec2(right, headerMax.y - 0.5f), band,
                                 style.NodeRounding, ImDrawFlags_RoundCornersTop);
     }
+    if (drawn_)
+        ImGui::PopID();
     drawn_ = false;
     currentNodeId = 0;
-    ImGui::PopID();
-    nodekit::PopStyleVar(1);
 }

@@ -1,6 +1,7 @@
 // The frame of one node on the canvas: a coloured header row with the title,
 // a column of inputs and a right-aligned column of outputs. One NodeLayout
-// is reused for every node of a frame.
+// is reused for every node of a frame, inside NodeLayout::PushPadding and
+// PopPadding: every node has the same padding, so it is set once for all.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@ struct NodeLayout
     ImU32 headerColor = 0;
     ImVec2 headerMin, headerMax;
     ImVec2 nodeMin, nodeMax;
+
+    static void PushPadding();
+    static void PopPadding();
 
     // Opens the node; false when it lies off screen with a known layout: skip
     // its contents and go straight to End.
