@@ -210,6 +210,7 @@ bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, floa
     const int index = LookUpSubmittedLink(ed, id);
     ed.linkOrder.push_back(index);
     LinkData& link = ed.links[index];
+    bool changed = link.lastFrame < 0;
     if (link.lastFrame != ed.frame)
     {
         link.lastFrame = ed.frame;
@@ -220,11 +221,18 @@ bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, floa
         link.startPinId = startPinId;
         link.endPinId = endPinId;
         link.hasGeometry = false;
+        changed = true;
     }
     link.color = ImGui::ColorConvertFloat4ToU32(color);
     link.thickness = thickness;
     if (!ResolveLinkEnds(ed, link))
+    {
+        // A new link to a pin the kit has not seen: a node skipped off
+        // screen may have new contents. Begin decides on a refresh pass.
+        ++ed.unresolvedLinks;
+        ed.staleLinkSeen |= changed;
         return false;
+    }
     const float margin = thickness + 4.0f / ed.zoom;
     if (link.bounds.Max.x + margin >= ed.viewRect.Min.x && link.bounds.Min.x - margin <= ed.viewRect.Max.x &&
         link.bounds.Max.y + margin >= ed.viewRect.Min.y && link.bounds.Min.y - margin <= ed.viewRect.Max.y)

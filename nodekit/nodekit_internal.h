@@ -292,6 +292,11 @@ struct EditorContext
     int currentPin = -1;  // between BeginPin and EndPin
     int layoutBudget = 0; // unknown off-screen nodes still to lay out this frame
     ImVec4 nodePadding;   // of the node being laid out
+    int deferredLayouts = 0; // nodes that wanted a layout but had to wait, this frame
+    int unresolvedLinks = 0; // links with an unknown pin, this frame
+    bool staleLinkSeen = false; // a new or changed link had an unknown pin
+    bool refreshing = false;    // nodes laid out before refreshFrame are measured again
+    int refreshFrame = -1;
     ImVec2 typicalNodeSize = ImVec2(200, 100); // the last measured, a guess for new ones
 
     // What Begin changed in Dear ImGui, restored by Suspend and End.
@@ -356,6 +361,7 @@ ImVec2 ToCanvas(const EditorContext& ed, ImVec2 screen);
 void EnterCanvas(EditorContext& ed);
 void LeaveCanvas(EditorContext& ed);
 void ApplyNavigateRequest(EditorContext& ed);
+void UpdateRefresh(EditorContext& ed);
 void TransformCanvasDrawing(EditorContext& ed);
 
 // Nodes (nodes.cpp).

@@ -89,10 +89,18 @@ bool BeginNode(NodeId id)
         onScreen = node.Rect().Overlaps(ed.viewRect);
         if (!onScreen || ed.simplified)
         {
-            node.skipped = true;
-            if (onScreen)
-                ed.drawnNodes.push_back(index); // drawn as a plain box
-            return false;
+            // Off screen (or too small to read): the caller may skip the
+            // contents, unless a refresh pass wants this node measured again.
+            const bool refresh = ed.refreshing && node.layoutFrame < ed.refreshFrame;
+            if (refresh && ed.layoutBudget <= 0)
+                ++ed.deferredLayouts;
+            if (!refresh || ed.layoutBudget-- <= 0)
+            {
+                node.skipped = true;
+                if (onScreen)
+                    ed.drawnNodes.push_back(index); // drawn as a plain box
+                return false;
+            }
         }
     }
     else
@@ -101,6 +109,7 @@ bool BeginNode(NodeId id)
         onScreen = ImRect(node.pos, node.pos + ed.typicalNodeSize).Overlaps(ed.viewRect);
         if (!onScreen && ed.layoutBudget-- <= 0)
         {
+            ++ed.deferredLayouts;
             node.skipped = true;
             return false;
         }

@@ -119,6 +119,26 @@ void ApplyNavigateRequest(EditorContext& ed)
     ed.navigateRequest = 0;
 }
 
+// Nodes skipped off screen keep their last layout. When new links point at
+// pins the kit does not know, and no node is still waiting for its first
+// layout, every node is measured once more, a batch per frame.
+void UpdateRefresh(EditorContext& ed)
+{
+    const int deferred = ed.deferredLayouts, unresolved = ed.unresolvedLinks;
+    ed.deferredLayouts = ed.unresolvedLinks = 0;
+    if (ed.refreshing && deferred == 0)
+        ed.refreshing = false;
+    if (ed.staleLinkSeen && deferred == 0)
+    {
+        if (unresolved > 0 && !ed.refreshing)
+        {
+            ed.refreshing = true;
+            ed.refreshFrame = ed.frame;
+        }
+        ed.staleLinkSeen = false;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Canvas mode.
 
@@ -220,6 +240,7 @@ void Begin(const char* id, const ImVec2& size)
     // Off-screen nodes never seen before are laid out a batch at a time, so
     // a huge first frame stays short; the rest follow over the next frames.
     ed.layoutBudget = ed.style.OffscreenLayoutsPerFrame;
+    UpdateRefresh(ed);
 
     UpdateHover(ed);
     UpdateMouse(ed);

@@ -1,5 +1,6 @@
 // What the kit keeps: positions, sizes and pivots, what it forgets, and
 // several contexts at once.
+#include <algorithm>
 #include <cfloat>
 
 #include "canvas_fixture.h"
@@ -164,4 +165,45 @@ TEST_F(CanvasTest, TwoContextsSideBySide)
     EXPECT_GT(nodekit::GetCurrentZoom(), 1.0f);
     nodekit::SetCurrentEditor(nullptr);
     nodekit::DestroyEditor(other);
+}
+
+TEST_F(CanvasTest, NodeChangedWhileOffScreenIsMeasuredAgainForNewLinks)
+{
+    AddNode(1, ImVec2(100, 100));
+    AddNode(2, ImVec2(6000, 4000));
+    AddLink(100, 12, 21);
+    Frames(2);
+    ASSERT_FALSE(nodes[1].visible);
+    // The caller rebuilds node 2 with other pins (as loading a file does) and links to them.
+    nodes[1].input = 25;
+    nodes[1].output = 26;
+    links[0] = {101, 12, 25};
+    Frames(4);
+    ImVec2 pivot;
+    EXPECT_TRUE(With([&] { return nodekit::GetPinPivot(25, &pivot); }));
+    EXPECT_FALSE(With([&] { return nodekit::GetPinPivot(21, &pivot); }));
+    // Once refreshed, the node goes back to being skipped.
+    EXPECT_FALSE(nodes[1].visible);
+}
+
+TEST_F(CanvasTest, ManyNodesComeAndGo)
+{
+    for (int n = 1; n <= 3000; ++n)
+        AddNode(n, ImVec2(static_cast<float>(n * 7 % 5000), static_cast<float>(n * 13 % 3000)));
+    Frames(2);
+    // Drop every node whose number is not a multiple of 3, then add new ones.
+    nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [](const TestNode& node) { return node.id % 30 != 0; }), nodes.end());
+    Frames(2);
+    for (int n = 3001; n <= 3500; ++n)
+        AddNode(n, ImVec2(static_cast<float>(n), 10.0f));
+    Frames(2);
+    for (int n = 1; n <= 3500; ++n)
+    {
+        const bool kept = n > 3000 || n % 3 == 0;
+        const ImVec2 pos = NodePos(10ull * n);
+        if (kept)
+            ASSERT_EQ(pos, n > 3000 ? ImVec2(static_cast<float>(n), 10.0f) : ImVec2(static_cast<float>(n * 7 % 5000), static_cast<float>(n * 13 % 3000))) << n;
+        else
+            ASSERT_EQ(pos.x, FLT_MAX) << n;
+    }
 }
