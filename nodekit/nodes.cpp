@@ -189,9 +189,11 @@ void EndNode()
 ImDrawList* GetNodeBackgroundDrawList(NodeId id)
 {
     EditorContext& ed = Current();
-    ImDrawList* drawList = ed.window ? ed.window->DrawList : nullptr;
+    if (!ed.inBegin)
+        return ImGui::GetWindowDrawList();
+    ImDrawList* drawList = ed.window->DrawList;
     const NodeData* node = FindNode(ed, id);
-    if (drawList && ed.inBegin && !ed.suspended)
+    if (!ed.suspended)
         ed.layers.Use(drawList, node && node->layoutFrame == ed.frame && !node->skipped && node->bgChannel >= 0 ? node->bgChannel : ed.topChannel);
     return drawList;
 }

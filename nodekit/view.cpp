@@ -226,8 +226,10 @@ void Begin(const char* id, const ImVec2& size)
     UpdateViewSize(ed, window->InnerRect.Min, window->InnerRect.GetSize());
 
     ImGuiIO& io = ImGui::GetIO();
-    ed.mouseScreen = io.MousePos;
-    ed.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+    const bool mouseKnown = ImGui::IsMousePosValid(&io.MousePos);
+    if (mouseKnown) // a mouse gone from the window leaves gestures where they were
+        ed.mouseScreen = io.MousePos;
+    ed.hovered = mouseKnown && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
                  ImRect(ed.screenMin, ed.screenMin + ed.screenSize).Contains(io.MousePos);
     ed.focused = ImGui::IsWindowFocused();
     if (ImGui::GetActiveID() == ed.canvasId)
@@ -272,13 +274,10 @@ void End()
         Resume();
     ImGuiWindow* window = ed.window;
 
-    // The canvas is the last item: it is hovered only where no widget is.
-    ImGui::PushID("##nodekit");
-    ImGuiContext& g = *GImGui;
+    // The canvas is the last item: it is hovered only where no widget is,
+    // which tells the next frame's Begin whether a click is ours.
     if (ImGui::ItemAdd(ed.viewRect, ed.canvasId, nullptr, ImGuiItemFlags_NoNav))
         ImGui::ItemHoverable(ed.viewRect, ed.canvasId, ImGuiItemFlags_None);
-    ImGui::PopID();
-    IM_UNUSED(g);
 
     ed.layers.Use(window->DrawList, ed.topChannel);
     DrawSelectionRect(ed, window->DrawList);

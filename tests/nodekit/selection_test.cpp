@@ -1,4 +1,6 @@
 // Selection by click, Ctrl+click and box; dragging nodes; hover order.
+#include <cfloat>
+
 #include "canvas_fixture.h"
 
 namespace {
@@ -168,4 +170,19 @@ TEST_F(SelectionTest, PressOnAWidgetDoesNotDragTheNode)
     const ImVec2 field = Screen(nodes[0].textRect.GetCenter());
     ui.Drag(field, field + ImVec2(80, 40), Body());
     EXPECT_EQ(NodePos(10), ImVec2(100, 100));
+}
+
+TEST_F(SelectionTest, MouseLeavingTheWindowMidDragLeavesTheNodeWhereItWas)
+{
+    ui.MouseMove(Title(nodes[0]));
+    Frames(1);
+    ui.MouseDown();
+    Frames(1);
+    ui.MouseMove(Title(nodes[0]) + ImVec2(30, 10));
+    Frames(1);
+    ui.MouseMove(ImVec2(-FLT_MAX, -FLT_MAX)); // gone from the window
+    Frames(2);
+    ui.MouseUp();
+    Frames(1);
+    EXPECT_EQ(NodePos(10), ImVec2(130, 110));
 }
