@@ -4,6 +4,14 @@
 #include "editor.h"
 #include "nodekit.h"
 
+Pin* Editor::FindNewNodeLinkPin()
+{
+    Pin* pin = FindPin(newNodeLinkPinId);
+    if (!pin || pin->nodeId != newNodeLinkNodeId_ || pin->spec != newNodeLinkSpec_)
+        return nullptr;
+    return pin;
+}
+
 void Editor::ShowCreatePopup()
 {
     if (!ImGui::BeginPopup("Create New Node"))
@@ -34,8 +42,7 @@ void Editor::ShowCreatePopup()
     {
         createPopupOpen = false;
         nodekit::SetNodePosition(created->id, newNodePosition);
-        // Looked up afresh: a graph replaced while the popup was open no longer holds it.
-        if (Pin* from = FindPin(newNodeLinkPinId))
+        if (Pin* from = FindNewNodeLinkPin())
         {
             if (from->direction == PinDirection::Output)
             {

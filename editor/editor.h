@@ -134,11 +134,17 @@ private:
     // RemoveLink for every link whose id is in `ids`, in one sweep.
     void RemoveLinks(const std::unordered_set<uint64_t>& ids);
     void ShowCreatePopup();
+    // The pin the popup links to, if the graph still holds it: a load that
+    // replaced the graph meanwhile may have given its id to another pin.
+    Pin* FindNewNodeLinkPin();
 
     // Every pin at either end of a link, checked once per frame against a
     // fingerprint of the links and gathered again when they changed.
     void CollectLinkedPins();
     PinIdSet linkedPins_;
+    // Who newNodeLinkPinId named when the popup opened.
+    uint64_t newNodeLinkNodeId_ = 0;
+    const PinSpec* newNodeLinkSpec_ = nullptr;
     uint64_t linkedPinsFingerprint_ = 0;
     bool linkedPinsValid_ = false;
 };

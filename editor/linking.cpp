@@ -68,7 +68,10 @@ void Editor::HandleCreate()
             if (nodekit::AcceptNewItem())
             {
                 createPopupOpen = true;
-                newNodeLinkPinId = FindPin(p) ? p : 0;
+                const Pin* from = FindPin(p);
+                newNodeLinkPinId = from ? p : 0;
+                newNodeLinkNodeId_ = from ? from->nodeId : 0;
+                newNodeLinkSpec_ = from ? from->spec : nullptr;
                 newLinkPinId = 0;
                 nodekit::Suspend();
                 ImGui::OpenPopup("Create New Node");

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "app.h"
+#include "blend_file.h"
 #include "editor.h"
 #include "imgui_internal.h"
 #include "nodekit.h"
@@ -421,6 +422,34 @@ TEST_F(AppFrameTest, AGraphReplacedWhileThePopupIsOpenGetsItsNodeUnlinked)
     ASSERT_EQ(editor->nodes.size(), 3u);
     EXPECT_EQ(editor->nodes.back().name, "Blend Space 1D");
     EXPECT_TRUE(editor->links.empty());
+}
+
+TEST_F(AppFrameTest, ALoadWhileThePopupIsOpenDoesNotLinkToAPinThatTookTheOldId)
+{
+    // The popup asks from the actor's input, id 7. The file's graph gives id 7
+    // to the output of its "Full Animation" node.
+    const uint64_t actorIn = editor->nodes[1].inputs[0].id;
+    ASSERT_EQ(actorIn, 7u);
+    OpenCreatePopup(actorIn, ImVec2(620, 720));
+
+    std::ifstream file(std::string(PELMORA_TEST_DATA) + "/example.bt", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(ParseBlendGraph(*editor, bytes).result, LoadResult::Loaded);
+    const Pin* renumbered = editor->FindPin(actorIn);
+    ASSERT_NE(renumbered, nullptr);
+    ASSERT_EQ(renumbered->direction, PinDirection::Output);
+    const size_t linkCount = editor->links.size();
+    Frame();
+
+    ChooseBlendSpace1D();
+    EXPECT_EQ(editor->nodes.back().name, "Blend Space 1D");
+    EXPECT_EQ(editor->links.size(), linkCount);
+    EXPECT_TRUE(std::get<std::vector<uint64_t>>(renumbered->value).size() <= 1);
+    for (const Pin& input : editor->nodes.back().inputs)
+    {
+        const PinSource* source = std::get_if<PinSource>(&input.value);
+        EXPECT_TRUE(!source || source->pinId == 0) << input.label;
+    }
 }
 
 TEST_F(AppFrameTest, AGraphReplacedMidDragLeavesNothingBehind)
