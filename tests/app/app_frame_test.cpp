@@ -753,6 +753,7 @@ TEST(AppLifecycleTest, FontsComeFromTheDesktopInOrder)
     EXPECT_TRUE(io.Fonts->IsBuilt());
     ui.Frames(3, [&] { AppFrame(io); });
     AppShutdown();
+    SetPlatform(FakePlatform()); // the fake above refers to this test's locals
 }
 
 TEST(AppLifecycleTest, TimeOfDayIsTwelveHourLocalTime)
@@ -781,6 +782,7 @@ TEST(AppLifecycleTest, TimeOfDayIsTwelveHourLocalTime)
         EXPECT_EQ(TimeOfDayText(), c.text);
     }
 
+    SetPlatform(FakePlatform());
     if (oldTz)
         setenv("TZ", savedTz.c_str(), 1);
     else
