@@ -16,8 +16,14 @@ class Editor;
 
 // --- Writing
 
-// The whole file for the graph of `editor`, byte for byte. Makes the editor's
+// The document of the graph of `editor` as a JSON value: every node's
+// object from Node::ToJson, in node order, renumbered. Makes the editor's
 // canvas context current while it reads node positions, and clears it after.
+nlohmann::json BlendGraphDocument(Editor& editor);
+
+// The whole file, byte for byte: BlendGraphDocument written compactly, its
+// members in key order, text as raw UTF-8. Written straight from the graph,
+// without building the document first.
 std::string BlendGraphText(Editor& editor);
 
 // Renumbers the node objects of a "nodes" value 1, 2, 3, ... in order and

@@ -1,9 +1,15 @@
 // Reading a blend-tree file into the editor: either the whole file's graph
 // replaces the old one, or nothing of the file is kept.
-#include <fstream>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <string>
-#include <system_error>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,20 +22,68 @@ using nlohmann::json;
 
 namespace {
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
+// A file's whole contents: mapped into memory when it is a regular file,
+// read otherwise (a pipe, a device).
+class FileBytes
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error)
-        bytes.reserve(static_cast<size_t>(size));
-    char chunk[1 << 16];
-    while (in.read(chunk, sizeof(chunk)) || in.gcount() > 0)
-        bytes.append(chunk, static_cast<size_t>(in.gcount()));
-    return !in.bad(); // a folder opens but cannot be read
-}
+public:
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes()
+    {
+        if (mapped_)
+            ::munmap(mapped_, size_);
+    }
+
+    bool Open(const std::filesystem::path& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool read = ReadFrom(fd);
+        ::close(fd);
+        return read;
+    }
+
+    std::string_view View() const
+    {
+        return mapped_ ? std::string_view(static_cast<const char*>(mapped_), size_) : std::string_view(read_);
+    }
+
+private:
+    bool ReadFrom(int fd)
+    {
+        struct stat info = {};
+        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
+            return false;
+        if (S_ISREG(info.st_mode) && info.st_size > 0)
+        {
+            void* mapped = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED)
+            {
+                mapped_ = mapped;
+                size_ = static_cast<size_t>(info.st_size);
+                return true;
+            }
+        }
+        char chunk[1 << 14];
+        for (;;)
+        {
+            const ssize_t count = ::read(fd, chunk, sizeof(chunk));
+            if (count == 0)
+                return true;
+            if (count < 0 && errno != EINTR)
+                return false;
+            if (count > 0)
+                read_.append(chunk, static_cast<size_t>(count));
+        }
+    }
+
+    void* mapped_ = nullptr;
+    size_t size_ = 0;
+    std::string read_;
+};
 
 // The document's "nodes": null when missing; a document that is neither an
 // object nor null raises the library's error.
@@ -44,8 +98,17 @@ json* NodeList(json& document)
     return found == document.end() ? nullptr : &*found;
 }
 
+// Node ids in order, each with its node's place in the list.
+using NodeIndex = std::vector<std::pair<uint64_t, size_t>>;
+
+Node* FindIndexed(Editor& editor, const NodeIndex& index, uint64_t id)
+{
+    auto found = std::lower_bound(index.begin(), index.end(), std::make_pair(id, size_t(0)));
+    return found != index.end() && found->first == id ? &editor.nodes[found->second] : nullptr;
+}
+
 // The nodes of the document, each read by Node::FromJson; an id may name one node only.
-void ReadNodes(Editor& editor, json& document, uint64_t& maxId, std::unordered_map<uint64_t, size_t>& nodeIndex)
+void ReadNodes(Editor& editor, json& document, uint64_t& maxId, NodeIndex& nodeIndex)
 {
     json* list = NodeList(document);
     // An array holds nodes, and so do an object's member values; null and a
@@ -60,9 +123,14 @@ void ReadNodes(Editor& editor, json& document, uint64_t& maxId, std::unordered_m
             continue;
         Node& node = editor.nodes.emplace_back();
         node.FromJson(element, maxId);
-        if (!nodeIndex.emplace(node.id, editor.nodes.size() - 1).second)
-            throw LoadError("Node ID " + std::to_string(node.id) + " is used by more than one node.");
+        nodeIndex.emplace_back(node.id, editor.nodes.size() - 1);
+        element = nullptr; // read: its memory goes to the next nodes while it is still warm
     }
+    std::sort(nodeIndex.begin(), nodeIndex.end());
+    auto twice = std::adjacent_find(nodeIndex.begin(), nodeIndex.end(),
+                                    [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (twice != nodeIndex.end())
+        throw LoadError("Node ID " + std::to_string(twice->first) + " is used by more than one node.");
 }
 
 // Pin ids follow the largest node id: node by node, inputs then outputs.
@@ -81,7 +149,7 @@ void NumberPins(Editor& editor, uint64_t& maxId)
 }
 
 // One link per input whose recorded source names an existing node and output.
-void RebuildLinks(Editor& editor, const std::unordered_map<uint64_t, size_t>& nodeIndex)
+void RebuildLinks(Editor& editor, const NodeIndex& nodeIndex)
 {
     for (Node& node : editor.nodes)
     {
@@ -90,11 +158,11 @@ void RebuildLinks(Editor& editor, const std::unordered_map<uint64_t, size_t>& no
             if (!IsConnectionKind(input.kind))
                 continue;
             PinSource& source = std::get<PinSource>(input.value);
-            auto found = nodeIndex.find(source.nodeId);
-            if (found == nodeIndex.end())
+            Node* from = FindIndexed(editor, nodeIndex, source.nodeId);
+            if (!from)
                 continue;
             Pin* output = nullptr;
-            for (Pin& candidate : editor.nodes[found->second].outputs)
+            for (Pin& candidate : from->outputs)
                 if (candidate.spec->id == source.output)
                 {
                     output = &candidate;
@@ -127,7 +195,7 @@ LoadOutcome LoadDocument(Editor& editor, json& document)
     try
     {
         uint64_t maxId = 0;
-        std::unordered_map<uint64_t, size_t> nodeIndex;
+        NodeIndex nodeIndex;
         ReadNodes(editor, document, maxId, nodeIndex);
         NumberPins(editor, maxId);
         RebuildLinks(editor, nodeIndex);
@@ -167,8 +235,8 @@ LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
 
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path)
 {
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    FileBytes bytes;
+    if (!bytes.Open(path))
         return {LoadResult::CannotOpen, "Failed to open file."};
-    return ParseBlendGraph(editor, bytes);
+    return ParseBlendGraph(editor, bytes.View());
 }

@@ -1,10 +1,21 @@
 // Writing the editor's graph as a blend-tree file.
+//
+// The file is the compact dump of the document that Node::ToJson and
+// RenumberNodeIds build. Building that document costs three times as much as
+// dumping it, so the file is written straight from the graph in the same form:
+// members in key order, numbers and escapes by the JSON library's own
+// serializer. The tests hold the two to the same bytes.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "blend_file.h"
 #include "editor.h"
+#include "json_values.h"
 #include "nodekit.h"
 
 using nlohmann::json;
@@ -20,6 +31,152 @@ struct CurrentCanvas
     CurrentCanvas(const CurrentCanvas&) = delete;
     CurrentCanvas& operator=(const CurrentCanvas&) = delete;
 };
+
+constexpr json::error_handler_t kInvalidUtf8 = json::error_handler_t::replace;
+
+bool IsLiteralKind(PinKind kind)
+{
+    return kind == PinKind::Int || kind == PinKind::String || kind == PinKind::Float || kind == PinKind::Bool;
+}
+
+// Appends JSON text to one string: structure by hand, scalars as the library writes them.
+class TextWriter
+{
+public:
+    explicit TextWriter(std::string& out)
+        : out_(out), serializer_(nlohmann::detail::output_adapter<char>(out), ' ', kInvalidUtf8)
+    {
+    }
+
+    void Raw(std::string_view text) { out_.append(text); }
+    void Char(char c) { out_.push_back(c); }
+
+    void Integer(int64_t value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+        out_.append(digits, end);
+    }
+    void Unsigned(uint64_t value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+        out_.append(digits, end);
+    }
+    void Number(double value)
+    {
+        // Whole numbers below 1e15 are their digits and ".0" in the library's
+        // form too; positions on the canvas always are.
+        if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value)))
+        {
+            Integer(static_cast<int64_t>(value));
+            out_.append(".0");
+            return;
+        }
+        serializer_.dump(json(value), false, false, 0);
+    }
+    void Bool(bool value) { out_.append(value ? "true" : "false"); }
+
+    void String(std::string_view text)
+    {
+        // Printable ASCII without quote or backslash is written as it is.
+        const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+            return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+        });
+        if (!plain)
+        {
+            serializer_.dump(json(text), false, false, 0);
+            return;
+        }
+        out_.push_back('"');
+        out_.append(text);
+        out_.push_back('"');
+    }
+    void Key(std::string_view key)
+    {
+        String(key);
+        out_.push_back(':');
+    }
+
+private:
+    std::string& out_;
+    nlohmann::detail::serializer<json> serializer_;
+};
+
+// The input pins of one object ("inputs" or "values") in key order; of pins
+// sharing a key only the last counts, as when members are assigned in turn.
+void MembersInKeyOrder(const Node& node, bool connections, std::vector<const Pin*>& members)
+{
+    members.clear();
+    for (const Pin& pin : node.inputs)
+        if (connections ? IsConnectionKind(pin.kind) : IsLiteralKind(pin.kind))
+            members.push_back(&pin);
+    // A node has a handful of pins: a stable insertion sort.
+    for (size_t i = 1; i < members.size(); ++i)
+        for (size_t j = i; j > 0 && members[j]->spec->id < members[j - 1]->spec->id; --j)
+            std::swap(members[j], members[j - 1]);
+    auto last = std::unique(members.rbegin(), members.rend(),
+                            [](const Pin* a, const Pin* b) { return a->spec->id == b->spec->id; });
+    members.erase(members.begin(), last.base());
+}
+
+void WriteNode(TextWriter& w, const Node& node, uint64_t fileId,
+               const std::unordered_map<uint64_t, uint64_t>& fileIds, std::vector<const Pin*>& members)
+{
+    w.Raw("{\"id\":");
+    w.Unsigned(fileId);
+
+    MembersInKeyOrder(node, true, members);
+    if (!members.empty())
+    {
+        w.Raw(",\"inputs\":{");
+        for (size_t i = 0; i < members.size(); ++i)
+        {
+            if (i > 0)
+                w.Char(',');
+            const PinSource& source = std::get<PinSource>(members[i]->value);
+            const bool connected = source.pinId != 0;
+            auto found = fileIds.find(connected ? source.nodeId : 0);
+            w.Key(members[i]->spec->id);
+            w.Char('[');
+            w.Unsigned(found == fileIds.end() ? 0 : found->second);
+            w.Char(',');
+            w.String(connected ? std::string_view(source.output) : std::string_view());
+            w.Char(']');
+        }
+        w.Char('}');
+    }
+
+    const ImVec2 position = nodekit::GetNodePosition(node.id);
+    w.Raw(",\"pos\":[");
+    w.Number(FileNumber(position.x));
+    w.Char(',');
+    w.Number(FileNumber(position.y));
+    w.Raw("],\"type\":");
+    w.String(node.type->id);
+
+    MembersInKeyOrder(node, false, members);
+    if (!members.empty())
+    {
+        w.Raw(",\"values\":{");
+        for (size_t i = 0; i < members.size(); ++i)
+        {
+            if (i > 0)
+                w.Char(',');
+            const Pin& pin = *members[i];
+            w.Key(pin.spec->id);
+            switch (pin.kind)
+            {
+            case PinKind::Int: w.Integer(std::get<int32_t>(pin.value)); break;
+            case PinKind::String: w.String(std::get<std::string>(pin.value)); break;
+            case PinKind::Float: w.Number(FileNumber(std::get<float>(pin.value))); break;
+            default: w.Bool(std::get<bool>(pin.value)); break;
+            }
+        }
+        w.Char('}');
+    }
+    w.Char('}');
+}
 
 } // namespace
 
@@ -50,7 +207,7 @@ void RenumberNodeIds(json& nodes)
     }
 }
 
-std::string BlendGraphText(Editor& editor)
+json BlendGraphDocument(Editor& editor)
 {
     json document = json::object();
     document["version"] = 1;
@@ -64,7 +221,37 @@ std::string BlendGraphText(Editor& editor)
         }
     }
     RenumberNodeIds(nodes);
-    // Text the model holds is UTF-8; should a stray invalid byte get in, it is
-    // written as U+FFFD rather than failing the save.
-    return document.dump(-1, ' ', false, json::error_handler_t::replace);
+    return document;
+}
+
+std::string BlendGraphText(Editor& editor)
+{
+    // A node's file id is its place in the list; a source names the last node
+    // holding its in-memory id, or none (0).
+    std::unordered_map<uint64_t, uint64_t> fileIds;
+    fileIds.reserve(editor.nodes.size());
+    for (size_t i = 0; i < editor.nodes.size(); ++i)
+        fileIds[editor.nodes[i].id] = i + 1;
+
+    std::string text;
+    text.reserve(64 + editor.nodes.size() * 160);
+    TextWriter w(text);
+    w.Raw("{\"nodes\":");
+    if (editor.nodes.empty())
+        w.Raw("null");
+    else
+    {
+        CurrentCanvas canvas(editor.context);
+        std::vector<const Pin*> members;
+        w.Char('[');
+        for (size_t i = 0; i < editor.nodes.size(); ++i)
+        {
+            if (i > 0)
+                w.Char(',');
+            WriteNode(w, editor.nodes[i], i + 1, fileIds, members);
+        }
+        w.Char(']');
+    }
+    w.Raw(",\"version\":1}");
+    return text;
 }

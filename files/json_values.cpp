@@ -1,5 +1,6 @@
 #include "json_values.h"
 
+#include <cfloat>
 #include <cmath>
 
 using nlohmann::json;
@@ -39,6 +40,15 @@ const json& ElementOrNull(const json& value, size_t index)
     if (!value.is_array())
         return value[index]; // raises type error 305 with the library's text
     return index < value.size() ? value[index] : NullValue();
+}
+
+double FileNumber(float value)
+{
+    if (std::isnan(value))
+        return 0.0;
+    if (std::isinf(value))
+        return value > 0 ? FLT_MAX : -FLT_MAX;
+    return value;
 }
 
 uint64_t ToObjectId(const json& value)

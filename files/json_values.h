@@ -29,6 +29,11 @@ const nlohmann::json* FindMember(const nlohmann::json& value, std::string_view k
 // other value raises the library's "cannot use operator[]" error.
 const nlohmann::json& ElementOrNull(const nlohmann::json& value, size_t index);
 
+// A float as the file writes it. Infinity and NaN have no JSON form (the
+// library would write null, and the file could not be read back): the nearest
+// finite value stands in for them.
+double FileNumber(float value);
+
 // A node id: any number, a fraction cut toward zero; a negative id comes out
 // above every limit.
 uint64_t ToObjectId(const nlohmann::json& value);

@@ -1,5 +1,4 @@
 // One node of a blend-tree file: its object, written and read.
-#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -12,17 +11,6 @@
 using nlohmann::json;
 
 namespace {
-
-// Infinity and NaN have no JSON form (the library would write null, and the
-// file could not be read back): keep the nearest finite value instead.
-double FileNumber(float value)
-{
-    if (std::isnan(value))
-        return 0.0;
-    if (std::isinf(value))
-        return value > 0 ? FLT_MAX : -FLT_MAX;
-    return value;
-}
 
 uint16_t KindValue(PinKind kind) { return static_cast<uint16_t>(kind); }
 
@@ -75,6 +63,8 @@ bool Node::FromJson(json& in, uint64_t& maxId)
         throw LoadError("Node ID 0 is not valid.");
 
     // Every pin takes the node's id for now; the reader numbers them once all nodes are in.
+    inputs.reserve(nodeType->inputs.size());
+    outputs.reserve(nodeType->outputs.size());
     Build(*nodeType, [fileId] { return static_cast<int32_t>(fileId); }, *this);
     BindPins();
 

@@ -136,7 +136,9 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
         EXPECT_FALSE(replaced);
         EXPECT_EQ(Contents(target), "old contents");
         if (fs::is_directory(path))
+        {
             EXPECT_TRUE(fs::is_empty(path));
+        }
         fs::remove_all(folder / "folder.bt");
         EXPECT_EQ(Names(), std::vector<std::string>{"walk.bt"});
     }

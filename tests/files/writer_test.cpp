@@ -14,6 +14,12 @@ namespace {
 
 class WriterTest : public GraphFixture
 {
+public:
+    // The document the nodes build for themselves, dumped as the file is written.
+    std::string DocumentDump()
+    {
+        return BlendGraphDocument(editor).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
 };
 
 const char* const kDefaultGraph =
@@ -78,6 +84,17 @@ TEST_F(WriterTest, WritesExactBytes)
          R"({"nodes":[{"id":1,"pos":[0.0,0.0],"type":"fixed_val","values":{"val":0.10000000149011612}},)"
          R"({"id":2,"pos":[0.0,0.0],"type":"fixed_val","values":{"val":2.0}},)"
          R"({"id":3,"pos":[0.0,0.0],"type":"fixed_val","values":{"val":-1.0000000116860974e-07}}],"version":1})"},
+        {"whole floats, small and large",
+         [](WriterTest& t) {
+             t.Clear();
+             Node& node = t.editor.nodes[t.Add("fixed_vec", ImVec2(-0.0f, 3e9f))];
+             t.InputOf(node, "w").value = 1e15f;
+             t.InputOf(node, "x").value = -0.0f;
+             t.InputOf(node, "y").value = 1e20f;
+             t.InputOf(node, "z").value = 16777216.0f;
+         },
+         R"({"nodes":[{"id":1,"pos":[-0.0,3000000000.0],"type":"fixed_vec","values":)"
+         R"({"w":999999986991104.0,"x":-0.0,"y":1.0000000200408773e+20,"z":16777216.0}}],"version":1})"},
         {"floats without a JSON form",
          [](WriterTest& t) {
              t.Clear();
@@ -101,6 +118,20 @@ TEST_F(WriterTest, WritesExactBytes)
          "\"values\":{\"file\":\"walk \\\"fast\\\"\\n\xD0\x9F\xE2\x82\xAC\xF0\x9F\x90\x8E\",\"syncId\":-2147483648}},"
          "{\"id\":2,\"inputs\":{\"input\":[0,\"\"]},\"pos\":[0.0,0.0],\"type\":\"get_bone_pos\","
          "\"values\":{\"bone\":\"\",\"ms\":true}}],\"version\":1}"},
+        {"invalid UTF-8 in a text",
+         [](WriterTest& t) {
+             t.Clear();
+             t.InputOf(t.editor.nodes[t.Add("pose", ImVec2(0, 0))], "file").value = std::string("a\xFF\xC3");
+         },
+         "{\"nodes\":[{\"id\":1,\"pos\":[0.0,0.0],\"type\":\"pose\",\"values\":{\"file\":\"a\xEF\xBF\xBD\xEF\xBF\xBD\"}}],"
+         "\"version\":1}"},
+        {"nodes sharing an in-memory id",
+         [](WriterTest& t) {
+             t.Connect(0, 1, "input");
+             t.editor.nodes[1].id = t.editor.nodes[0].id;
+         },
+         R"({"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},)"
+         R"({"id":2,"inputs":{"input":[2,"output"]},"pos":[16.0,256.0],"type":"actor"}],"version":1})"},
     };
     for (const WriterCase& c : cases)
     {
@@ -109,6 +140,7 @@ TEST_F(WriterTest, WritesExactBytes)
         editor.ResetGraph();
         c.build(*this);
         EXPECT_EQ(Save(), c.expected);
+        EXPECT_EQ(DocumentDump(), c.expected);
         EXPECT_EQ(nodekit::GetCurrentEditor(), nullptr);
     }
 }
@@ -245,6 +277,7 @@ TEST_F(WriterTest, SaveLoadSaveGivesTheSameBytes)
         RandomGraph(*this, seed).Build();
         const size_t linkCount = editor.links.size();
         const std::string saved = Save();
+        ASSERT_EQ(saved, DocumentDump());
 
         const LoadOutcome outcome = Load(saved);
         ASSERT_EQ(outcome.result, LoadResult::Loaded) << outcome.message << "\n" << saved;

@@ -1,0 +1,194 @@
+// Blend-tree file benchmarks on one realistic file of 20,000 nodes: every
+// type of the catalogue in turn, literal values filled in, about one link per
+// node into the recent part of the graph, nodes on a grid. Bytes per second
+// count the file's size.
+//
+//   files/load/N   LoadBlendGraph: read the file from disk into the editor
+//   files/save/N   SaveBlendGraph: write the editor's graph to disk (atomic
+//                  replace with fsync)
+//   files/text/N   the writer alone: the file's bytes from the editor's graph
+//   files/parse/N  the JSON library's bare parse of the same bytes
+//   files/dump/N   the JSON library's bare dump of the parsed document
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include "app.h"
+#include "blend_file.h"
+#include "editor.h"
+#include "file_commands.h"
+#include "nodekit.h"
+#include "platform.h"
+#include "ui_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kNodes = 20000;
+
+// The process-wide pieces the file commands use, set up once for every benchmark.
+struct FileBench
+{
+    UiFixture ui;
+    fs::path folder;
+    fs::path path;
+    std::string bytes;
+
+    FileBench()
+    {
+        Platform quiet;
+        quiet.showError = [](const std::string& text) { std::fprintf(stderr, "error: %s\n", text.c_str()); };
+        quiet.now = [] { return std::time_t(0); };
+        SetPlatform(quiet);
+
+        std::string pattern = (fs::temp_directory_path() / "pelmora-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        folder = pattern;
+        path = folder / "large.bt";
+
+        editor = std::make_unique<Editor>();
+        BuildLargeGraph(*editor);
+        bytes = BlendGraphText(*editor);
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    ~FileBench()
+    {
+        editor.reset();
+        fs::remove_all(folder);
+    }
+
+    static void BuildLargeGraph(Editor& graph)
+    {
+        graph.nodes.clear();
+        graph.links.clear();
+        std::mt19937 random(7);
+        const auto& types = GetNodeTypes();
+        nodekit::SetCurrentEditor(graph.context);
+        for (int i = 0; i < kNodes; ++i)
+        {
+            Node* node = graph.AddNode(*types[static_cast<size_t>(i) % types.size()]);
+            nodekit::SetNodePosition(node->id, ImVec2(float(300 * (i % 150)), float(250 * (i / 150))));
+            for (Pin& pin : node->inputs)
+            {
+                switch (pin.kind)
+                {
+                case PinKind::Int: pin.value = int32_t(random() % 100); break;
+                case PinKind::String: pin.value = "bone_" + std::to_string(random() % 1000); break;
+                case PinKind::Float: pin.value = float(random() % 2000) / 16.0f - 50.0f; break;
+                case PinKind::Bool: pin.value = random() % 2 == 0; break;
+                default: break;
+                }
+            }
+        }
+        nodekit::SetCurrentEditor(nullptr);
+        // Each connection input fed, where a matching output is found among the 40 nodes before it.
+        for (size_t i = 1; i < graph.nodes.size(); ++i)
+        {
+            for (Pin& input : graph.nodes[i].inputs)
+            {
+                if (!IsConnectionKind(input.kind))
+                    continue;
+                for (size_t back = 1; back <= 40 && back <= i; ++back)
+                {
+                    Node& from = graph.nodes[i - back];
+                    if (!from.outputs.empty() && from.outputs[0].kind == input.kind && random() % 3 != 0)
+                    {
+                        graph.CreateLink(from.outputs[0], input);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+};
+
+FileBench& Bench()
+{
+    static FileBench bench;
+    return bench;
+}
+
+void Report(benchmark::State& state, const std::string& bytes)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    state.counters["file_kB"] = double(bytes.size()) / 1000.0;
+    state.counters["links"] = double(editor->links.size());
+}
+
+void FilesLoad(benchmark::State& state)
+{
+    FileBench& bench = Bench();
+    for (auto _ : state)
+    {
+        LoadBlendGraph(bench.path);
+        benchmark::DoNotOptimize(editor->nodes.data());
+    }
+    if (editor->nodes.size() != size_t(kNodes))
+        state.SkipWithError("the file did not load");
+    Report(state, bench.bytes);
+}
+
+void FilesSave(benchmark::State& state)
+{
+    FileBench& bench = Bench();
+    LoadBlendGraph(bench.path);
+    const fs::path target = bench.folder / "saved.bt";
+    for (auto _ : state)
+        SaveBlendGraph(target);
+    if (fs::file_size(target) != bench.bytes.size())
+        state.SkipWithError("the saved file differs");
+    Report(state, bench.bytes);
+}
+
+void FilesText(benchmark::State& state)
+{
+    FileBench& bench = Bench();
+    LoadBlendGraph(bench.path);
+    for (auto _ : state)
+    {
+        std::string text = BlendGraphText(*editor);
+        benchmark::DoNotOptimize(text.data());
+    }
+    Report(state, bench.bytes);
+}
+
+void FilesParse(benchmark::State& state)
+{
+    FileBench& bench = Bench();
+    for (auto _ : state)
+    {
+        nlohmann::json document = nlohmann::json::parse(bench.bytes);
+        benchmark::DoNotOptimize(document);
+    }
+    Report(state, bench.bytes);
+}
+
+void FilesDump(benchmark::State& state)
+{
+    FileBench& bench = Bench();
+    const nlohmann::json document = nlohmann::json::parse(bench.bytes);
+    for (auto _ : state)
+    {
+        std::string text = document.dump();
+        benchmark::DoNotOptimize(text.data());
+    }
+    Report(state, bench.bytes);
+}
+
+} // namespace
+
+BENCHMARK(FilesLoad)->Name("files/load/20000")->Unit(benchmark::kMillisecond);
+BENCHMARK(FilesSave)->Name("files/save/20000")->Unit(benchmark::kMillisecond);
+BENCHMARK(FilesText)->Name("files/text/20000")->Unit(benchmark::kMillisecond);
+BENCHMARK(FilesParse)->Name("files/parse/20000")->Unit(benchmark::kMillisecond);
+BENCHMARK(FilesDump)->Name("files/dump/20000")->Unit(benchmark::kMillisecond);

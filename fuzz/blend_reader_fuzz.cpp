@@ -1,0 +1,55 @@
+// Arbitrary bytes as the contents of a blend-tree file, read into a fresh
+// editor the way opening a file reads them. Whatever loads must also save and
+// load back to the very same bytes, and the text written straight from the
+// graph must be the dump of the graph's document.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "blend_file.h"
+#include "editor.h"
+#include "imgui.h"
+
+namespace {
+
+void Require(bool condition, const char* what, const std::string& detail)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "%s\n%s\n", what, detail.c_str());
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ImGui::CreateContext(); // the canvas kit lives inside a Dear ImGui context
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Editor editor;
+    const LoadOutcome outcome = ParseBlendGraph(editor, std::string_view(reinterpret_cast<const char*>(data), size));
+    Require(outcome.result == LoadResult::Loaded || outcome.message.size() > 0, "a failure without a message", "");
+    if (outcome.result == LoadResult::Failed)
+        Require(editor.nodes.size() == 2 && editor.links.empty(), "a failed load did not leave the default graph",
+                outcome.message);
+    if (outcome.result != LoadResult::Loaded)
+        return 0;
+
+    const std::string saved = BlendGraphText(editor);
+    const std::string document =
+        BlendGraphDocument(editor).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    Require(saved == document, "the written text differs from the document", saved + "\n" + document);
+    Editor reloaded;
+    const LoadOutcome again = ParseBlendGraph(reloaded, saved);
+    Require(again.result == LoadResult::Loaded, "a saved graph does not load", again.message + "\n" + saved);
+    Require(BlendGraphText(reloaded) == saved, "save -> load -> save changed the bytes", saved);
+    return 0;
+}
