@@ -232,6 +232,7 @@ void FirstFrame(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const double base = ResidentMegabytes();
+    int laidOut = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -240,9 +241,15 @@ void FirstFrame(benchmark::State& state)
         state.ResumeTiming();
         scene->Frame();
         state.PauseTiming();
+        nodekit::SetCurrentEditor(scene->graph.context);
+        laidOut = 0;
+        for (const BenchNode& node : scene->graph.nodes)
+            laidOut += nodekit::GetNodeSize(node.id).x > 0.0f ? 1 : 0;
+        nodekit::SetCurrentEditor(nullptr);
         scene.reset();
         state.ResumeTiming();
     }
+    state.counters["laid_out"] = laidOut; // nodes measured in that first frame
     Report(state, base, n);
 }
 

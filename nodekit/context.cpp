@@ -8,12 +8,6 @@ namespace nodekit {
 
 EditorContext* currentEditor = nullptr;
 
-EditorContext& Current()
-{
-    IM_ASSERT(currentEditor != nullptr && "nodekit: no current editor (SetCurrentEditor)");
-    return *currentEditor;
-}
-
 EditorContext* CreateEditor(const Config* config)
 {
     EditorContext* context = new EditorContext();

@@ -115,7 +115,7 @@ int LookUpSubmittedLink(EditorContext& ed, LinkId id)
 
 bool PinMatches(const EditorContext& ed, int index, PinId id)
 {
-    return index >= 0 && index < static_cast<int>(ed.pins.size()) && ed.pins[index].alive && ed.pins[index].id == id;
+    return index >= 0 && index < static_cast<int>(ed.pins.size()) && ed.pins[index].id == id; // a freed pin has id 0
 }
 
 } // namespace
@@ -223,7 +223,7 @@ bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, floa
         link.hasGeometry = false;
         changed = true;
     }
-    link.color = ImGui::ColorConvertFloat4ToU32(color);
+    link.color = color; // packed only if drawn
     link.thickness = thickness;
     if (!ResolveLinkEnds(ed, link))
     {
@@ -254,7 +254,7 @@ void DrawLinks(EditorContext& ed, ImDrawList* drawList)
         if (link.selected || link.id == ed.hoveredLink)
             DrawCurve(drawList, curve, link.selected ? ed.style.SelectedLinkColor : ed.style.HoveredLinkColor,
                       thickness + ImMax(3.0f, 3.0f * minThickness), ed.zoom);
-        DrawCurve(drawList, curve, link.color, thickness, ed.zoom);
+        DrawCurve(drawList, curve, ImGui::ColorConvertFloat4ToU32(link.color), thickness, ed.zoom);
     }
 }
 

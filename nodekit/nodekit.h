@@ -95,7 +95,7 @@ void PopStyleVar(int count = 1);
 // The frame. Begin fills `size` (zero: the rest of the current window).
 void Begin(const char* id, const ImVec2& size = ImVec2(0, 0));
 void End();
-// Screen space for popups and overlays between Suspend and Resume.
+// Screen space for popups, tooltips and overlays between Suspend and Resume.
 void Suspend();
 void Resume();
 bool IsSuspended();

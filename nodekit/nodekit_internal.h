@@ -133,11 +133,11 @@ struct NodeData
 
 struct PinData
 {
-    PinId id = 0;
+    PinId id = 0;         // 0 once freed
+    ImVec2 pivot;         // canvas
     int node = -1;
     PinKind kind = PinKind::Input;
     ImRect rect;          // canvas
-    ImVec2 pivot;         // canvas
     ImVec2 pivotAlignment = ImVec2(0.5f, 0.5f);
     ImVec2 pivotSize = ImVec2(0, 0);
     int lastFrame = -1;
@@ -147,21 +147,22 @@ struct PinData
 
 struct LinkData
 {
+    // What every frame touches comes first.
     LinkId id = 0;
     PinId startPinId = 0;
     PinId endPinId = 0;
     int startPin = -1;    // cached pool indices, checked against the ids
     int endPin = -1;
+    int lastFrame = -1;
+    bool alive = false;
+    bool hasGeometry = false;
+    bool selected = false;
+    bool deleted = false;
     ImVec2 p0, p3;        // ends the geometry was built for
     float strength = -1.0f;
     ImRect bounds;        // of the curve, canvas
-    bool hasGeometry = false;
-    ImU32 color = IM_COL32_WHITE;
+    ImVec4 color = ImVec4(1, 1, 1, 1);
     float thickness = 1.0f;
-    int lastFrame = -1;
-    bool selected = false;
-    bool deleted = false;
-    bool alive = false;
     int queuedFrame = -1; // delete pass that already proposes it
     GridCells cells;
 };
@@ -339,8 +340,13 @@ struct EditorContext
     DeleteState del;
 };
 
-EditorContext& Current(); // asserts a current editor
 extern EditorContext* currentEditor;
+
+inline EditorContext& Current()
+{
+    IM_ASSERT(currentEditor != nullptr && "nodekit: no current editor (SetCurrentEditor)");
+    return *currentEditor;
+}
 
 // Pools (context.cpp).
 NodeData* FindNode(EditorContext& ed, NodeId id);

@@ -279,6 +279,15 @@ void End()
     if (ImGui::ItemAdd(ed.viewRect, ed.canvasId, nullptr, ImGuiItemFlags_NoNav))
         ImGui::ItemHoverable(ed.viewRect, ed.canvasId, ImGuiItemFlags_None);
 
+    // A text field being edited in a node tells the system where to put the
+    // input-method window: that point is on the canvas, the system wants the screen.
+    ImGuiContext& g = *GImGui;
+    if (g.PlatformImeData.WantVisible && g.ActiveIdWindow == window && IsTextFieldActive())
+    {
+        g.PlatformImeData.InputPos = ToScreen(ed, g.PlatformImeData.InputPos);
+        g.PlatformImeData.InputLineHeight *= ed.zoom;
+    }
+
     ed.layers.Use(window->DrawList, ed.topChannel);
     DrawSelectionRect(ed, window->DrawList);
     DrawCreateCandidate(ed, window->DrawList);

@@ -40,13 +40,19 @@ protected:
     CanvasTest() : context(nodekit::CreateEditor()) {}
     ~CanvasTest() override { nodekit::DestroyEditor(context); }
 
-    // Node n gets ids 10n (node), 10n+1 (input), 10n+2 (output), placed at `position`.
-    TestNode& AddNode(int n, ImVec2 position)
+    // Node n has ids 10n (node), 10n+1 (input), 10n+2 (output).
+    static TestNode MakeNode(int n)
     {
         TestNode node;
         node.id = 10 * n;
         node.input = 10 * n + 1;
         node.output = 10 * n + 2;
+        return node;
+    }
+    // Node n placed at `position`.
+    TestNode& AddNode(int n, ImVec2 position)
+    {
+        const TestNode node = MakeNode(n);
         nodes.push_back(node);
         nodekit::SetCurrentEditor(context);
         nodekit::SetNodePosition(node.id, position);

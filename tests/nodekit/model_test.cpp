@@ -12,7 +12,7 @@ TEST_F(CanvasTest, SetNodePositionBeforeFirstDrawTruncatesTowardZero)
         return 0;
     });
     EXPECT_EQ(NodePos(10), ImVec2(10, -3));
-    nodes.push_back(TestNode{10, 11, 12});
+    nodes.push_back(MakeNode(1));
     Frames(1);
     EXPECT_EQ(NodePos(10), ImVec2(10, -3));
     EXPECT_EQ(nodes[0].outerRect.Min, ImVec2(10, -3)); // the node is where it was put
@@ -62,7 +62,7 @@ TEST_F(CanvasTest, NodePlacedDuringAFrameSurvivesUntilItIsDrawn)
         }
     };
     Frames(1);
-    nodes.push_back(TestNode{20, 21, 22});
+    nodes.push_back(MakeNode(2));
     Frames(2);
     EXPECT_EQ(NodePos(20), ImVec2(700, 300));
     EXPECT_TRUE(nodes[1].visible);
@@ -128,7 +128,7 @@ TEST_F(CanvasTest, TwoContextsSideBySide)
     EXPECT_EQ(nodekit::GetCurrentEditor(), nullptr);
 
     // Left half: this test's canvas; right half: the other one with the same ids.
-    TestNode twin{10, 11, 12};
+    TestNode twin = MakeNode(1);
     auto body = [&] {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ui.Io().DisplaySize);

@@ -31,6 +31,17 @@ TEST_P(WidgetZoomTest, TextFieldTakesClicksAndTyping)
     EXPECT_FALSE(Selected(10));
 }
 
+TEST_P(WidgetZoomTest, InputMethodWindowGoesToTheFieldOnScreen)
+{
+    ui.Click(Screen(node().textRect.GetCenter()), Body());
+    Frames(1);
+    const ImGuiPlatformImeData& ime = GImGui->PlatformImeData;
+    ASSERT_TRUE(ime.WantVisible);
+    const ImRect field(Screen(node().textRect.Min), Screen(node().textRect.Max));
+    EXPECT_NEAR(ime.InputPos.x, field.Min.x + ImGui::GetStyle().FramePadding.x * GetParam(), 2.0f * GetParam() + 1.0f);
+    EXPECT_NEAR(ime.InputLineHeight, ImGui::GetFontSize() * GetParam(), 0.01f);
+}
+
 TEST_P(WidgetZoomTest, StepButtonsOfANumberField)
 {
     // InputFloat ends with its "-" and "+" buttons, each one frame high.
