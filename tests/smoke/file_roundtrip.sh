@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The real program with real keys: a file named on the command line is
+# re-saved with Ctrl+S in the writer's exact form; Ctrl+O opens the GTK file
+# chooser, and once it closes the keyboard is ours again; a malformed file
+# shows the "Error" box.
+set -u
+pelmora=$(realpath "$1")
+data=$(realpath "$2")
+. "$(dirname "$0")/lib.sh"
+command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed (scripts/bootstrap installs it)"
+
+ctrl() { # Left Control held around one key, with a frame or more between the events.
+  xdotool keydown ctrl sleep 0.15 key "$1" sleep 0.15 keyup ctrl
+}
+
+# Waits until file $1 holds exactly the bytes of file $2.
+wait_bytes() {
+  for _ in $(seq 100); do
+    cmp -s "$1" "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Ids of top-level windows named exactly $1, as the X server lists them
+# (xdotool does not see SDL's message box).
+top_windows_named() {
+  xwininfo -root -children | awk -v name="\"$1\":" '$2 == name { print $1 }'
+}
+
+start_xvfb
+cd "$work"
+
+# 1. Command line, then Ctrl+S: renumbered ids, compact, members in key order.
+cp "$data/roundtrip_input.bt" walk.bt
+chmod 640 walk.bt
+"$pelmora" walk.bt &
+app_pid=$!
+win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
+sleep 1
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+ctrl s
+wait_bytes walk.bt "$data/example.bt" || fail "Ctrl+S did not re-save walk.bt as expected: $(cat walk.bt)"
+[ "$(stat -c %a walk.bt)" = 640 ] || fail "saving changed the permission bits to $(stat -c %a walk.bt)"
+[ "$(ls -A | grep -c '\.tmp$')" -eq 0 ] || fail "a temporary file was left: $(ls -A)"
+
+# 2. Ctrl+O: the chooser opens in the document's folder; a typed path opens the file.
+cp "$data/roundtrip_other.bt" other.bt
+ctrl o
+dialog=$(wait_window Open) || fail "Ctrl+O showed no Open dialog"
+sleep 0.5
+xdotool windowfocus --sync "$dialog"
+xdotool key ctrl+l sleep 0.3 type --delay 20 "$work/other.bt"
+sleep 0.3
+xdotool key Return
+for _ in $(seq 50); do
+  [ -z "$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null)" ] && break
+  sleep 0.1
+done
+[ -z "$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null)" ] || fail "the Open dialog did not close"
+
+# The keyboard is back with our window and no key is stuck: Ctrl+S saves the opened file.
+sleep 0.5
+ctrl s
+printf '%s' '{"nodes":[{"id":1,"pos":[0.0,0.0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400.0,0.0],"type":"actor"}],"version":1}' > expected-other.bt
+wait_bytes other.bt expected-other.bt || fail "Ctrl+S after the dialog did not save other.bt: $(cat other.bt)"
+cmp -s walk.bt "$data/example.bt" || fail "walk.bt changed after another file was opened"
+
+terminate
+code=$?
+[ "$code" -eq 0 ] || fail "exit code after SIGTERM is $code, not 0"
+
+# 3. A malformed file: the "Error" box, and the program goes on once it is dismissed.
+cp "$data/malformed.bt" broken.bt
+"$pelmora" broken.bt &
+app_pid=$!
+wait_window Pelmora >/dev/null || fail "no window named Pelmora appeared for the malformed file"
+box=
+for _ in $(seq 100); do
+  box=$(top_windows_named Error | head -n 1)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no Error box for a malformed file: $(xwininfo -root -children)"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 50); do
+  [ -z "$(top_windows_named Error)" ] && break
+  sleep 0.1
+done
+[ -z "$(top_windows_named Error)" ] || fail "the Error box did not close on Return"
+cmp -s broken.bt "$data/malformed.bt" || fail "the malformed file was changed"
+
+terminate
+code=$?
+[ "$code" -eq 0 ] || fail "exit code after SIGTERM is $code, not 0"
+echo "PASSED"
