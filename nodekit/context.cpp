@@ -211,7 +211,9 @@ void SetNodePosition(NodeId id, const ImVec2& position)
 {
     EditorContext& ed = Current();
     int index = ed.nodeMap.Find(id);
-    if (index < 0)
+    if (index >= 0)
+        ed.nodes[index].stale = true; // e.g. a new document reusing the id: measure it again
+    else
     {
         index = CreateNode(ed, id);
         // A node placed before it is drawn lives until the next frame has

@@ -120,6 +120,7 @@ struct NodeData
     bool deleted = false;  // accepted for deletion; freed at End
     bool alive = false;
     bool skipped = false;  // BeginNode returned false this frame
+    bool stale = false;    // placed anew: its contents may have changed too
     int zOrder = 0;        // 0: submission order; above: raised, later on top
     int drawRank = -1;     // place in the last frame's draw order
     int rankFrame = -1;

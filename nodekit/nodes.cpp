@@ -91,7 +91,7 @@ bool BeginNode(NodeId id)
         {
             // Off screen (or too small to read): the caller may skip the
             // contents, unless a refresh pass wants this node measured again.
-            const bool refresh = ed.refreshing && node.layoutFrame < ed.refreshFrame;
+            const bool refresh = node.stale || (ed.refreshing && node.layoutFrame < ed.refreshFrame);
             if (refresh && ed.layoutBudget <= 0)
                 ++ed.deferredLayouts;
             if (!refresh || ed.layoutBudget-- <= 0)
@@ -163,6 +163,7 @@ void EndNode()
     const ImVec4 pad = ed.nodePadding;
     node.size = ImVec2(ImMax(content.Max.x - node.pos.x + pad.z, pad.x + pad.z), ImMax(content.Max.y - node.pos.y + pad.w, pad.y + pad.w));
     node.laidOut = true;
+    node.stale = false;
     ed.typicalNodeSize = node.size;
     ed.nodeGrid.Update(index, node.cells, node.Rect());
 

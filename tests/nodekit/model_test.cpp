@@ -186,6 +186,24 @@ TEST_F(CanvasTest, NodeChangedWhileOffScreenIsMeasuredAgainForNewLinks)
     EXPECT_FALSE(nodes[1].visible);
 }
 
+TEST_F(CanvasTest, NodePlacedAnewWhileOffScreenIsMeasuredAgain)
+{
+    AddNode(2, ImVec2(6000, 4000));
+    Frames(2);
+    ASSERT_FALSE(nodes[0].visible);
+    // A new document reuses the id for a node with other pins.
+    nodes[0].input = 27;
+    With([] {
+        nodekit::SetNodePosition(20, ImVec2(7000, 4000));
+        return 0;
+    });
+    Frames(2);
+    ImVec2 pivot;
+    ASSERT_TRUE(With([&] { return nodekit::GetPinPivot(27, &pivot); }));
+    EXPECT_GT(pivot.x, 7000.0f);
+    EXPECT_FALSE(With([&] { return nodekit::GetPinPivot(21, &pivot); }));
+}
+
 TEST_F(CanvasTest, ManyNodesComeAndGo)
 {
     for (int n = 1; n <= 3000; ++n)
