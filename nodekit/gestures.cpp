@@ -80,7 +80,7 @@ void UpdateCreate(EditorContext& ed)
     if (ed.hoveredPin != 0 && ed.hoveredPin != create.startPin)
         create.candidatePin = ed.hoveredPin;
     else
-        create.overEmpty = ed.hoveredNode == 0 && ed.hoveredPin == 0;
+        create.overEmpty = ed.hovered && ed.hoveredNode == 0 && ed.hoveredPin == 0;
 }
 
 bool BeginCreate(const ImVec4& color, float thickness)

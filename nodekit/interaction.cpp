@@ -216,9 +216,11 @@ void UpdateMouse(EditorContext& ed)
         {
             ed.dragging = true;
             ed.dragStarts.clear();
-            for (NodeId id : ed.selectedNodes)
-                if (const int index = FindNodeIndex(ed, id); index >= 0)
-                    ed.dragStarts.push_back({index, ed.nodes[index].pos});
+            // A node just Ctrl+clicked out of the selection drags nothing.
+            if (ed.nodes[ed.pressNode].alive && ed.nodes[ed.pressNode].selected)
+                for (NodeId id : ed.selectedNodes)
+                    if (const int index = FindNodeIndex(ed, id); index >= 0)
+                        ed.dragStarts.push_back({index, ed.nodes[index].pos});
         }
         // Every dragged node moves by the same whole number of units.
         const ImVec2 delta(std::round(ed.mouseCanvas.x - ed.pressCanvas.x), std::round(ed.mouseCanvas.y - ed.pressCanvas.y));

@@ -140,6 +140,32 @@ TEST_F(CreateTest, DropOnEmptyCanvasAcceptsANewNode)
     EXPECT_EQ(drop.mouse, ImVec2(900, 600)); // zoom 1, canvas origin at the top-left
 }
 
+TEST_F(CreateTest, DropOutsideTheEditorMakesNothing)
+{
+    // The editor leaves the top 40 pixels of the window free.
+    auto body = [this] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ui.Io().DisplaySize);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::Begin("Main", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::PopStyleVar();
+        ImGui::Dummy(ImVec2(10, 40));
+        nodekit::SetCurrentEditor(context);
+        nodekit::Begin("Editor");
+        for (TestNode& node : nodes)
+            DrawNode(node);
+        Record();
+        nodekit::End();
+        nodekit::SetCurrentEditor(nullptr);
+        ImGui::End();
+    };
+    ui.Frames(2, body);
+    ui.Drag(PinGrip(12, true), ImVec2(700, 10), body);
+    EXPECT_TRUE(log.back().begin);
+    EXPECT_FALSE(log.back().node);
+    EXPECT_FALSE(log.back().accepted);
+}
+
 TEST_F(CreateTest, RejectedCandidateIsNeverAccepted)
 {
     rejectLinks = true;
