@@ -190,6 +190,7 @@ LoadOutcome LoadDocument(Editor& editor, json& document)
     const int32_t lastIdBefore = editor.lastId;
     editor.nodes.clear();
     editor.links.clear();
+    editor.ClearInteraction(); // the new pins may take the ids of a gesture's old ones
     nodekit::SetCurrentEditor(editor.context);
     std::string failure;
     try

@@ -81,6 +81,8 @@ TEST_F(ReaderTest, LoadsFiles)
 
 TEST_F(ReaderTest, NodesKeepFileIdsAndPinsAndLinksNumberOnFromThem)
 {
+    editor.newNodeLinkPinId = 6; // a gesture on the old graph: its pin ids mean nothing in the new one
+    editor.newLinkPinId = 7;
     ASSERT_EQ(Load(R"({"nodes":[{"id":1,"pos":[16,256],"type":"anim"},)"
                    R"({"id":2,"inputs":{"input":[1,"output"]},"pos":[1056,256],"type":"actor"}]})")
                   .result,
@@ -111,6 +113,8 @@ TEST_F(ReaderTest, NodesKeepFileIdsAndPinsAndLinksNumberOnFromThem)
     EXPECT_EQ(PositionOf(2).x, 1056.0f);
     EXPECT_EQ(PositionOf(2).y, 256.0f);
     EXPECT_EQ(editor.NextId(), 9);
+    EXPECT_EQ(editor.newNodeLinkPinId, 0u);
+    EXPECT_EQ(editor.newLinkPinId, 0u);
 }
 
 TEST_F(ReaderTest, NodeIdsNeedNotBeConsecutive)
