@@ -66,6 +66,22 @@ printf '%s' '{"nodes":[{"id":1,"pos":[0.0,0.0],"type":"base_pose"},{"id":2,"inpu
 wait_bytes other.bt expected-other.bt || fail "Ctrl+S after the dialog did not save other.bt: $(cat other.bt)"
 cmp -s walk.bt "$data/example.bt" || fail "walk.bt changed after another file was opened"
 
+# Escape cancels the chooser: the document stays other.bt, and Ctrl+S writes it again.
+ctrl o
+dialog=$(wait_window Open) || fail "the second Ctrl+O showed no Open dialog"
+sleep 0.5
+xdotool windowfocus --sync "$dialog"
+xdotool key Escape
+for _ in $(seq 50); do
+  [ -z "$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null)" ] && break
+  sleep 0.1
+done
+[ -z "$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null)" ] || fail "Escape did not close the Open dialog"
+cp "$data/roundtrip_other.bt" other.bt
+sleep 0.5
+ctrl s
+wait_bytes other.bt expected-other.bt || fail "Ctrl+S after a cancelled dialog did not save other.bt: $(cat other.bt)"
+
 terminate
 code=$?
 [ "$code" -eq 0 ] || fail "exit code after SIGTERM is $code, not 0"
