@@ -74,8 +74,10 @@ struct Style
     // Below this on-screen text height (pixels) nodes are drawn as plain
     // boxes and BeginNode lets the caller skip their contents.
     float SimplifiedTextHeight = 4.0f;
-    // Nodes off screen and never laid out yet, laid out per frame; the rest
-    // follow in later frames (keeps the first frame of a huge graph short).
+    // How many off-screen nodes that need measuring (never laid out yet, or
+    // placed anew) BeginNode lets through per frame; the others return false
+    // and follow in the next frames. Nodes on screen are always laid out.
+    // This keeps the first frame of a huge graph short.
     int OffscreenLayoutsPerFrame = 4000;
 };
 
@@ -101,10 +103,12 @@ void Resume();
 bool IsSuspended();
 
 // Nodes. Widgets between BeginNode and EndNode make up the node; after EndNode
-// the last item is the node's outer rectangle. BeginNode returns false when
-// the node lies wholly off screen and its layout is known: the caller may then
-// skip its contents (pins keep their last pivots, so links still draw) but
-// must still call EndNode.
+// the last item is the node's outer rectangle (visible when on screen).
+// BeginNode returns false when the node lies wholly off screen, or is drawn
+// as a plain box because the zoom makes its text unreadable, and its layout
+// is known: the caller may then skip its contents (pins keep their last
+// pivots, so links still draw) but must still call EndNode. Nodes are drawn
+// in the order submitted, a node the user clicked or dragged on top.
 bool BeginNode(NodeId id);
 void EndNode();
 // Paints above the node's background and below its widgets, in canvas coordinates.
@@ -116,7 +120,8 @@ void PinPivotAlignment(const ImVec2& alignment); // 0..1 within the pivot rectan
 void PinPivotSize(const ImVec2& size);           // zero: a point
 void EndPin();
 
-// Links, from an output pin to an input pin, every frame.
+// Links, from an output pin to an input pin, every frame. False while an end
+// is a pin the kit has not seen laid out.
 bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color = ImVec4(1, 1, 1, 1),
           float thickness = 1.0f);
 
