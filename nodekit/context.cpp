@@ -128,6 +128,8 @@ void FreeNode(EditorContext& ed, int index)
     }
     if (node.selected)
         SetNodeSelected(ed, index, false);
+    if (ed.activeWidgetNode == index)
+        ed.activeWidgetNode = -1;
     ed.nodeGrid.Remove(index, node.cells);
     ed.nodeMap.Erase(node.id);
     node = NodeData();

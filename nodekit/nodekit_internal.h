@@ -294,6 +294,9 @@ struct EditorContext
     int currentPin = -1;  // between BeginPin and EndPin
     int layoutBudget = 0; // unknown off-screen nodes still to lay out this frame
     ImVec4 nodePadding;   // of the node being laid out
+    ImGuiID aliveBeforeNode = 0; // Dear ImGui's live active id when the node began
+    int activeWidgetNode = -1;   // node holding the widget being used, laid out even off screen
+    ImGuiID activeWidgetId = 0;
     int deferredLayouts = 0; // nodes that wanted a layout but had to wait, this frame
     int unresolvedLinks = 0; // links with an unknown pin, this frame
     bool staleLinkSeen = false; // a new or changed link had an unknown pin

@@ -91,15 +91,21 @@ bool BeginNode(NodeId id)
         {
             // Off screen (or too small to read): the caller may skip the
             // contents, unless a refresh pass wants this node measured again.
+            // A widget in use (a field being typed into) stays alive while
+            // its node scrolls away.
+            const bool holdsActiveWidget = index == ed.activeWidgetNode && ed.activeWidgetId == GImGui->ActiveId;
             const bool refresh = node.stale || (ed.refreshing && node.layoutFrame < ed.refreshFrame);
-            if (refresh && ed.layoutBudget <= 0)
-                ++ed.deferredLayouts;
-            if (!refresh || ed.layoutBudget-- <= 0)
+            if (!holdsActiveWidget)
             {
-                node.skipped = true;
-                if (onScreen)
-                    ed.drawnNodes.push_back(index); // drawn as a plain box
-                return false;
+                if (refresh && ed.layoutBudget <= 0)
+                    ++ed.deferredLayouts;
+                if (!refresh || ed.layoutBudget-- <= 0)
+                {
+                    node.skipped = true;
+                    if (onScreen)
+                        ed.drawnNodes.push_back(index); // drawn as a plain box
+                    return false;
+                }
             }
         }
     }
@@ -139,6 +145,7 @@ bool BeginNode(NodeId id)
     window->DC.CurrLineSize = window->DC.PrevLineSize = ImVec2(0, 0);
     window->DC.CurrLineTextBaseOffset = window->DC.PrevLineTextBaseOffset = 0.0f;
     window->DC.IsSameLine = false;
+    ed.aliveBeforeNode = GImGui->ActiveIdIsAlive;
     ImGui::PushID(reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
     ImGui::BeginGroup();
     return true;
@@ -159,7 +166,13 @@ void EndNode()
 
     ImGui::EndGroup();
     ImGui::PopID();
-    const ImRect content = GImGui->LastItemData.Rect;
+    ImGuiContext& g = *GImGui;
+    if (g.ActiveId != 0 && g.ActiveIdIsAlive == g.ActiveId && ed.aliveBeforeNode != g.ActiveId && g.ActiveId != ed.canvasId)
+    {
+        ed.activeWidgetNode = index;
+        ed.activeWidgetId = g.ActiveId;
+    }
+    const ImRect content = g.LastItemData.Rect;
     const ImVec4 pad = ed.nodePadding;
     node.size = ImVec2(ImMax(content.Max.x - node.pos.x + pad.z, pad.x + pad.z), ImMax(content.Max.y - node.pos.y + pad.w, pad.y + pad.w));
     node.laidOut = true;

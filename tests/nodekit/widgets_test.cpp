@@ -86,4 +86,19 @@ TEST_P(WidgetZoomTest, ClickOnTheNodeEndsTextEditing)
     EXPECT_EQ(node().text, "a");
 }
 
+TEST_P(WidgetZoomTest, TypingGoesOnWhileTheNodeScrollsAway)
+{
+    ui.Click(Screen(node().textRect.GetCenter()), Body());
+    ui.Type("a");
+    Frames(1);
+    With([] {
+        nodekit::SetView(ImVec2(20000, 20000), GetParam());
+        return 0;
+    });
+    Frames(2);
+    ui.Type("b");
+    Frames(1);
+    EXPECT_EQ(node().text, "ab");
+}
+
 INSTANTIATE_TEST_SUITE_P(Zooms, WidgetZoomTest, ::testing::Values(0.5f, 1.0f, 2.0f));
