@@ -43,7 +43,11 @@ struct TempFile
 // A new file next to `target`, readable and writable as a freshly created file would be.
 bool CreateBeside(const std::filesystem::path& target, TempFile& temp)
 {
-    const std::string stem = (target.parent_path() / ("." + target.filename().string() + ".")).string();
+    // Hidden, named after the target (cut short so that the suffix still fits a name).
+    std::string name = target.filename().string();
+    if (name.size() > 200)
+        name.resize(200);
+    const std::string stem = (target.parent_path() / ("." + name + ".")).string();
     unsigned long long seed = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count()) ^ static_cast<unsigned long long>(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt)

@@ -74,6 +74,11 @@ TEST_F(ReplaceFileTest, WritesNewFilesAndReplacesOldOnes)
 
     ASSERT_TRUE(ReplaceFileContents(path, ""));
     EXPECT_EQ(fs::file_size(path), 0u);
+
+    // The longest name a folder takes still leaves room for the temporary file's.
+    const fs::path longest = folder / (std::string(252, 'w') + ".bt");
+    ASSERT_TRUE(ReplaceFileContents(longest, "long"));
+    EXPECT_EQ(Contents(longest), "long");
 }
 
 TEST_F(ReplaceFileTest, ReplacesTheFileALinkNamesAndKeepsTheLink)
