@@ -238,6 +238,15 @@ void UpdateMouse(EditorContext& ed)
         Release(ed);
 }
 
+// A click Begin left alone because a widget was under the mouse a frame ago
+// (the mouse moved off it and pressed at once) is ours if no widget took it.
+void TakeLateClick(EditorContext& ed)
+{
+    if (ed.press == Press::None && ed.hovered && ImGui::IsMouseClicked(ed.config.SelectButtonIndex) &&
+        GImGui->HoveredId == ed.canvasId)
+        PressAt(ed);
+}
+
 void BringToFront(EditorContext& ed, int node) { ed.nodes[node].zOrder = ++ed.zCounter; }
 
 void SetNodeSelected(EditorContext& ed, int index, bool selected)

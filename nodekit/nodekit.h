@@ -4,7 +4,10 @@
 //
 // Ids are the caller's own (0 means none). Between Begin and End (while not
 // suspended) Dear ImGui's cursor and mouse position are in canvas
-// coordinates; the kit maps what is drawn onto the screen.
+// coordinates; the kit maps what is drawn onto the screen. Widgets drawn in
+// the editor's own window work at every zoom (text, number and check-box
+// fields, buttons); widgets that open windows of their own (combo boxes,
+// child windows, tooltips) belong between Suspend and Resume.
 #pragma once
 
 #include <cstdint>

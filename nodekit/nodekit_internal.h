@@ -389,6 +389,7 @@ void DrawLinks(EditorContext& ed, ImDrawList* drawList);
 // Interaction (interaction.cpp).
 void UpdateHover(EditorContext& ed);
 void UpdateMouse(EditorContext& ed);
+void TakeLateClick(EditorContext& ed);
 bool IsTextFieldActive();
 void BringToFront(EditorContext& ed, int node);
 void SetNodeSelected(EditorContext& ed, int node, bool selected);

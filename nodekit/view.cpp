@@ -278,6 +278,7 @@ void End()
     // which tells the next frame's Begin whether a click is ours.
     if (ImGui::ItemAdd(ed.viewRect, ed.canvasId, nullptr, ImGuiItemFlags_NoNav))
         ImGui::ItemHoverable(ed.viewRect, ed.canvasId, ImGuiItemFlags_None);
+    TakeLateClick(ed);
 
     // A text field being edited in a node tells the system where to put the
     // input-method window: that point is on the canvas, the system wants the screen.

@@ -165,6 +165,19 @@ TEST_F(SelectionTest, DraggedNodeComesToTheFront)
     EXPECT_EQ(With([] { return nodekit::GetHoveredNode(); }), 10u);
 }
 
+TEST_F(SelectionTest, ClickRightAfterLeavingAWidgetIsNotLost)
+{
+    ui.MouseMove(Screen(nodes[1].textRect.GetCenter()));
+    Frames(1);
+    ui.MouseMove(Title(nodes[0])); // moved and pressed in the same frame
+    ui.MouseDown();
+    Frames(1);
+    ui.MouseUp();
+    Frames(1);
+    EXPECT_TRUE(Selected(10));
+    EXPECT_FALSE(Selected(20));
+}
+
 TEST_F(SelectionTest, PressOnAWidgetDoesNotDragTheNode)
 {
     const ImVec2 field = Screen(nodes[0].textRect.GetCenter());
