@@ -217,6 +217,54 @@ LoadOutcome LoadDocument(Editor& editor, json& document)
     return {LoadResult::Failed, "Failed to load blend graph file. Error: " + failure};
 }
 
+// The length of the UTF-8 sequence that `lead` starts; 0 for a byte that starts none.
+size_t SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// The text with every byte that does not belong to a UTF-8 sequence replaced
+// by U+FFFD: the parser quotes the bytes where it stopped, which may be
+// anything, and a message box shows only valid UTF-8.
+std::string DisplayableText(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const size_t length = SequenceLength(lead);
+        bool valid = length > 0 && i + length <= text.size();
+        for (size_t k = 1; valid && k < length; ++k)
+            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (valid && length >= 3)
+        {
+            // No overlong forms, no surrogates, nothing past U+10FFFF.
+            const unsigned char second = static_cast<unsigned char>(text[i + 1]);
+            valid = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second >= 0xA0) &&
+                    !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second >= 0x90);
+        }
+        if (!valid)
+        {
+            shown.append("\xEF\xBF\xBD");
+            ++i;
+            continue;
+        }
+        shown.append(text.substr(i, length));
+        i += length;
+    }
+    return shown;
+}
+
 } // namespace
 
 LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
@@ -229,7 +277,7 @@ LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
     }
     catch (const std::exception& error)
     {
-        return {LoadResult::CannotParse, std::string("Failed to parse blend graph file. Error: ") + error.what()};
+        return {LoadResult::CannotParse, "Failed to parse blend graph file. Error: " + DisplayableText(error.what())};
     }
     return LoadDocument(editor, document);
 }

@@ -37,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Editor editor;
     const LoadOutcome outcome = ParseBlendGraph(editor, std::string_view(reinterpret_cast<const char*>(data), size));
     Require(outcome.result == LoadResult::Loaded || outcome.message.size() > 0, "a failure without a message", "");
+    try
+    {
+        (void)nlohmann::json(outcome.message).dump(); // the strict dump refuses text that is not UTF-8
+    }
+    catch (const nlohmann::json::exception&)
+    {
+        Require(false, "a message a message box cannot show (not UTF-8)", outcome.message);
+    }
     if (outcome.result == LoadResult::Failed)
         Require(editor.nodes.size() == 2 && editor.links.empty(), "a failed load did not leave the default graph",
                 outcome.message);

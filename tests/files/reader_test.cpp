@@ -166,6 +166,12 @@ TEST_F(ReaderTest, RefusesFiles)
         {"truncated", R"({"nodes":[{"id":1,)", LoadResult::CannotParse,
          "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 19: "
          "syntax error while parsing object key - unexpected end of input; expected string literal"},
+        {"bytes that are not UTF-8 are shown replaced", "\xE6\xFF", LoadResult::CannotParse,
+         "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 1: "
+         "syntax error while parsing value - invalid literal; last read: '\xEF\xBF\xBD'"},
+        {"a truncated UTF-8 sequence in a string", "[\"\xC3", LoadResult::CannotParse,
+         "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 4: "
+         "syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xEF\xBF\xBD'"},
         // JSON but no blend tree: the default graph replaces it.
         {"document is an array", "[1]", LoadResult::Failed,
          "[json.exception.type_error.305] cannot use operator[] with a string argument with array"},
