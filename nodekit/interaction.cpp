@@ -65,12 +65,10 @@ void PressAt(EditorContext& ed)
 
     if (ed.hoveredPin != 0)
     {
-        const PinData* pin = FindPin(ed, ed.hoveredPin);
         ed.press = Press::Pin;
         ed.create = CreateState();
         ed.create.active = true;
         ed.create.startPin = ed.hoveredPin;
-        ed.create.startKind = pin ? pin->kind : PinKind::Output;
         return;
     }
     if (ed.hoveredNode != 0)

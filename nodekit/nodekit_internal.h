@@ -195,7 +195,6 @@ struct CreateState
     bool active = false;       // a link is being dragged from a pin
     bool dropped = false;      // released this frame
     PinId startPin = 0;
-    PinKind startKind = PinKind::Output;
     PinId candidatePin = 0;    // free end over this pin
     bool overEmpty = false;    // free end over empty canvas
     // The frame's block.
@@ -328,7 +327,6 @@ struct EditorContext
 
     // Mouse gestures.
     Press press = Press::None;
-    int pressButton = -1;
     bool pressCtrl = false;
     ImVec2 pressCanvas;
     bool moved = false;        // beyond the drag threshold
