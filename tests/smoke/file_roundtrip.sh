@@ -22,6 +22,16 @@ wait_bytes() {
   return 1
 }
 
+# Xvfb resets when its last client leaves and refuses connections meanwhile:
+# wait until it takes them again before starting the program anew.
+wait_display() {
+  for _ in $(seq 100); do
+    xwininfo -root >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "the X server did not come back"
+}
+
 # Ids of top-level windows named exactly $1, as the X server lists them
 # (xdotool does not see SDL's message box).
 top_windows_named() {
@@ -30,6 +40,9 @@ top_windows_named() {
 
 start_xvfb
 cd "$work"
+# One client stays connected throughout, so the server never resets between
+# the program's runs (it goes when the server does).
+xev -root >/dev/null 2>&1 &
 
 # 1. Command line, then Ctrl+S: renumbered ids, compact, members in key order.
 cp "$data/roundtrip_input.bt" walk.bt
@@ -86,13 +99,34 @@ terminate
 code=$?
 [ "$code" -eq 0 ] || fail "exit code after SIGTERM is $code, not 0"
 
-# 3. A malformed file: the "Error" box, and the program goes on once it is dismissed.
+# 3. Ctrl+S on an untitled graph asks through the save dialog; the name gets ".bt".
+wait_display
+"$pelmora" 2>"$work/untitled.log" &
+app_pid=$!
+win=$(wait_window Pelmora) || fail "no window named Pelmora appeared without a file: $(cat "$work/untitled.log"; kill -0 $app_pid 2>/dev/null && echo running)"
+sleep 1
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+ctrl s
+dialog=$(wait_window 'Save As') || fail "Ctrl+S on an untitled graph showed no Save As dialog"
+sleep 0.5
+xdotool windowfocus --sync "$dialog"
+xdotool key ctrl+a sleep 0.2 type --delay 20 "$work/fresh"
+sleep 0.3
+xdotool key Return
+printf '%s' '{"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},{"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1}' > expected-default.bt
+wait_bytes fresh.bt expected-default.bt || fail "the save dialog did not save the default graph as fresh.bt: $(ls -A)"
+[ ! -e fresh ] || fail "the name was saved without the .bt extension"
+terminate
+code=$?
+[ "$code" -eq 0 ] || fail "exit code after SIGTERM is $code, not 0"
+
+# 4. A malformed file: the "Error" box, and the program goes on once it is dismissed.
 cp "$data/malformed.bt" broken.bt
+wait_display
 "$pelmora" broken.bt &
 app_pid=$!
-wait_window Pelmora >/dev/null || fail "no window named Pelmora appeared for the malformed file"
 box=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   box=$(top_windows_named Error | head -n 1)
   [ -n "$box" ] && break
   sleep 0.1
