@@ -115,8 +115,11 @@ void ReadNodes(Editor& editor, json& document, uint64_t& maxId, NodeIndex& nodeI
     // lone scalar hold none.
     if (!list || !(list->is_array() || list->is_object()))
         return;
-    editor.nodes.reserve(list->size());
-    nodeIndex.reserve(list->size());
+    // Room for the node objects only: a long list of anything else makes no nodes.
+    const size_t count = static_cast<size_t>(
+        std::count_if(list->begin(), list->end(), [](const json& element) { return element.is_object(); }));
+    editor.nodes.reserve(count);
+    nodeIndex.reserve(count);
     for (json& element : *list)
     {
         if (!element.is_object())
