@@ -1,98 +1,29 @@
 // Canvas benchmarks: one frame (NewFrame to Render) of a graph of N nodes on
 // a 1600 x 1000 display, in milliseconds.
 //
-// The graph: node i at canvas (300 (i mod C), 300 (i div C)), C = ceil(sqrt(1.6 N));
-// each node has a title, three input pins and one output pin with text labels
-// and one InputFloat 130 wide; links from each output to the first input of
-// the next node, and from node i's output to the second input of node i + 2
-// for i = 0, 3, 6, ...
+// The graph is the sample graph of nodekit/demo/sample_graph.h.
 //
 //   canvas/local/N        zoom 1, the mouse resting on empty canvas at (1475, 200)
 //   canvas/drag/N         node 0 dragged by its title 50 px back and forth
 //   canvas/overview/N     framed so that all N nodes are on screen
 //   canvas/first_frame/N  the first frame of a new context holding the graph
 #define IMGUI_DEFINE_MATH_OPERATORS
-#include <cmath>
 #include <cstdio>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "imgui.h"
 #include "nodekit.h"
+#include "sample_graph.h"
 #include "ui_fixture.h"
 
 namespace {
 
-struct BenchNode
-{
-    nodekit::NodeId id;
-    std::string title;
-    float value = 0.0f;
-};
-
-struct BenchLink
-{
-    nodekit::LinkId id;
-    nodekit::PinId from, to;
-};
-
-// Node i: id 8i + 1, inputs 8i + 2..4, output 8i + 5. Links after 8N.
+// The sample graph on its own canvas context.
 struct BenchGraph
 {
-    explicit BenchGraph(int n)
-    {
-        const int columns = static_cast<int>(std::ceil(std::sqrt(1.6 * n)));
-        nodes.reserve(n);
-        for (int i = 0; i < n; ++i)
-        {
-            nodes.push_back({NodeId(i), "Node " + std::to_string(i), 0.0f});
-            positions.push_back(ImVec2(300.0f * (i % columns), 300.0f * (i / columns)));
-        }
-        nodekit::LinkId next = 8ull * n + 1;
-        for (int i = 0; i + 1 < n; ++i)
-            links.push_back({next++, Output(i), Input(i + 1, 0)});
-        for (int i = 0; i + 2 < n; i += 3)
-            links.push_back({next++, Output(i), Input(i + 2, 1)});
-    }
-    static nodekit::NodeId NodeId(int i) { return 8ull * i + 1; }
-    static nodekit::PinId Input(int i, int k) { return 8ull * i + 2 + k; }
-    static nodekit::PinId Output(int i) { return 8ull * i + 5; }
-
-    void Place() const
-    {
-        for (size_t i = 0; i < nodes.size(); ++i)
-            nodekit::SetNodePosition(nodes[i].id, positions[i]);
-    }
-
-    void DrawNode(BenchNode& node, int i)
-    {
-        if (nodekit::BeginNode(node.id))
-        {
-            ImGui::TextUnformatted(node.title.c_str());
-            ImGui::BeginGroup();
-            static const char* const labels[3] = {"Pose", "Weight", "Speed"};
-            for (int k = 0; k < 3; ++k)
-            {
-                nodekit::BeginPin(Input(i, k), nodekit::PinKind::Input);
-                nodekit::PinPivotAlignment(ImVec2(0, 0.5f));
-                ImGui::TextUnformatted(labels[k]);
-                nodekit::EndPin();
-            }
-            ImGui::EndGroup();
-            ImGui::SameLine(0, 40);
-            nodekit::BeginPin(Output(i), nodekit::PinKind::Output);
-            nodekit::PinPivotAlignment(ImVec2(1, 0.5f));
-            ImGui::TextUnformatted("Result");
-            nodekit::EndPin();
-            ImGui::PushItemWidth(130);
-            ImGui::InputFloat("##value", &node.value, 0.1f, 0.5f, "%.3f");
-            ImGui::PopItemWidth();
-        }
-        nodekit::EndNode();
-    }
+    explicit BenchGraph(int n) : sample(n) {}
 
     // The whole window: one canvas filling the display.
     void Frame(const ImVec2& display)
@@ -105,19 +36,14 @@ struct BenchGraph
         nodekit::SetCurrentEditor(context);
         nodekit::Begin("Editor");
         nodekit::PushStyleVar(nodekit::StyleVar_LinkStrength, 120.0f);
-        for (size_t i = 0; i < nodes.size(); ++i)
-            DrawNode(nodes[i], static_cast<int>(i));
-        for (const BenchLink& link : links)
-            nodekit::Link(link.id, link.from, link.to, ImVec4(1, 1, 1, 1), 2.0f);
+        sample.DrawNodesAndLinks();
         nodekit::PopStyleVar();
         nodekit::End();
         nodekit::SetCurrentEditor(nullptr);
         ImGui::End();
     }
 
-    std::vector<BenchNode> nodes;
-    std::vector<ImVec2> positions;
-    std::vector<BenchLink> links;
+    SampleGraph sample;
     nodekit::EditorContext* context = nullptr;
 };
 
@@ -141,7 +67,7 @@ struct Scene
     {
         graph.context = nodekit::CreateEditor();
         nodekit::SetCurrentEditor(graph.context);
-        graph.Place();
+        graph.sample.Place();
         nodekit::SetCurrentEditor(nullptr);
     }
     ~Scene() { nodekit::DestroyEditor(graph.context); }
@@ -193,7 +119,7 @@ void Drag(benchmark::State& state)
     scene.ui.MouseMove(grip + ImVec2(50, 0));
     scene.Frame();
     nodekit::SetCurrentEditor(scene.graph.context);
-    const bool follows = nodekit::GetNodePosition(BenchGraph::NodeId(0)).x == 50.0f;
+    const bool follows = nodekit::GetNodePosition(SampleGraph::NodeId(0)).x == 50.0f;
     nodekit::SetCurrentEditor(nullptr);
     if (!follows)
         state.SkipWithError("node 0 does not follow the mouse");
@@ -243,7 +169,7 @@ void FirstFrame(benchmark::State& state)
         state.PauseTiming();
         nodekit::SetCurrentEditor(scene->graph.context);
         laidOut = 0;
-        for (const BenchNode& node : scene->graph.nodes)
+        for (const SampleNode& node : scene->graph.sample.nodes)
             laidOut += nodekit::GetNodeSize(node.id).x > 0.0f ? 1 : 0;
         nodekit::SetCurrentEditor(nullptr);
         scene.reset();

@@ -7,76 +7,22 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
 #include "nodekit.h"
+#include "sample_graph.h"
 
 namespace {
 
-struct DemoNode
-{
-    nodekit::NodeId id;
-    std::string title;
-    float value = 0.0f;
-};
-
-struct DemoLink
-{
-    nodekit::LinkId id;
-    nodekit::PinId from, to;
-};
-
-// Node i: id 8i + 1, inputs 8i + 2..4, output 8i + 5; links after 8N.
+// The sample graph, editable: links can be made and anything deleted.
 struct DemoGraph
 {
-    explicit DemoGraph(int n)
-    {
-        const int columns = static_cast<int>(std::ceil(std::sqrt(1.6 * n)));
-        for (int i = 0; i < n; ++i)
-        {
-            nodes.push_back({8ull * i + 1, "Node " + std::to_string(i)});
-            positions.push_back(ImVec2(300.0f * (i % columns), 300.0f * (i / columns)));
-        }
-        nextId = 8ull * n + 1;
-        for (int i = 0; i + 1 < n; ++i)
-            links.push_back({nextId++, 8ull * i + 5, 8ull * (i + 1) + 2});
-        for (int i = 0; i + 2 < n; i += 3)
-            links.push_back({nextId++, 8ull * i + 5, 8ull * (i + 2) + 3});
-    }
-
-    void DrawNode(DemoNode& node)
-    {
-        if (nodekit::BeginNode(node.id))
-        {
-            ImGui::TextUnformatted(node.title.c_str());
-            ImGui::BeginGroup();
-            static const char* const labels[3] = {"Pose", "Weight", "Speed"};
-            for (int k = 0; k < 3; ++k)
-            {
-                nodekit::BeginPin(node.id + 1 + k, nodekit::PinKind::Input);
-                nodekit::PinPivotAlignment(ImVec2(0, 0.5f));
-                ImGui::Text("-> %s", labels[k]);
-                nodekit::EndPin();
-            }
-            ImGui::EndGroup();
-            ImGui::SameLine(0, 40);
-            nodekit::BeginPin(node.id + 4, nodekit::PinKind::Output);
-            nodekit::PinPivotAlignment(ImVec2(1, 0.5f));
-            ImGui::TextUnformatted("Result ->");
-            nodekit::EndPin();
-            ImGui::PushItemWidth(130);
-            ImGui::InputFloat("##value", &node.value, 0.1f, 0.5f, "%.3f");
-            ImGui::PopItemWidth();
-        }
-        nodekit::EndNode();
-    }
+    explicit DemoGraph(int n) : sample(n) {}
 
     void HandleCreate()
     {
@@ -92,8 +38,9 @@ struct DemoGraph
                 else if (nodekit::AcceptNewItem(ImVec4(0.5f, 1, 0.5f, 1), 4.0f))
                 {
                     const nodekit::PinId from = aOutput ? a : b, to = aOutput ? b : a;
-                    links.erase(std::remove_if(links.begin(), links.end(), [&](const DemoLink& l) { return l.to == to; }), links.end());
-                    links.push_back({nextId++, from, to});
+                    auto& links = sample.links;
+                    links.erase(std::remove_if(links.begin(), links.end(), [&](const SampleLink& l) { return l.to == to; }), links.end());
+                    links.push_back({sample.nextId++, from, to});
                 }
             }
         }
@@ -118,23 +65,22 @@ struct DemoGraph
         {
             std::sort(deadNodes.begin(), deadNodes.end());
             std::sort(deadLinks.begin(), deadLinks.end());
+            auto& nodes = sample.nodes;
+            auto& links = sample.links;
             nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
-                                       [&](const DemoNode& n) { return std::binary_search(deadNodes.begin(), deadNodes.end(), n.id); }),
+                                       [&](const SampleNode& n) { return std::binary_search(deadNodes.begin(), deadNodes.end(), n.id); }),
                         nodes.end());
             links.erase(std::remove_if(links.begin(), links.end(),
-                                       [&](const DemoLink& l) { return std::binary_search(deadLinks.begin(), deadLinks.end(), l.id); }),
+                                       [&](const SampleLink& l) { return std::binary_search(deadLinks.begin(), deadLinks.end(), l.id); }),
                         links.end());
             deadNodes.clear();
             deadLinks.clear();
         }
     }
 
-    std::vector<DemoNode> nodes;
-    std::vector<ImVec2> positions;
-    std::vector<DemoLink> links;
+    SampleGraph sample;
     std::vector<nodekit::NodeId> deadNodes;
     std::vector<nodekit::LinkId> deadLinks;
-    nodekit::LinkId nextId = 1;
 };
 
 } // namespace
@@ -172,8 +118,7 @@ int main(int argc, char** argv)
     DemoGraph graph(count);
     nodekit::EditorContext* editor = nodekit::CreateEditor();
     nodekit::SetCurrentEditor(editor);
-    for (size_t i = 0; i < graph.nodes.size(); ++i)
-        nodekit::SetNodePosition(graph.nodes[i].id, graph.positions[i]);
+    graph.sample.Place();
     nodekit::SetCurrentEditor(nullptr);
 
     double canvasMs = 0.0;
@@ -198,13 +143,10 @@ int main(int argc, char** argv)
         nodekit::SetCurrentEditor(editor);
         ImGui::Text("%d nodes, %d links   canvas %.2f ms   zoom %.3f   |   right drag: pan, wheel: zoom, F: frame, drag a pin: link, "
                     "Delete: delete selection",
-                    static_cast<int>(graph.nodes.size()), static_cast<int>(graph.links.size()), canvasMs, nodekit::GetCurrentZoom());
+                    static_cast<int>(graph.sample.nodes.size()), static_cast<int>(graph.sample.links.size()), canvasMs, nodekit::GetCurrentZoom());
         nodekit::Begin("Canvas");
         nodekit::PushStyleVar(nodekit::StyleVar_LinkStrength, 120.0f);
-        for (DemoNode& node : graph.nodes)
-            graph.DrawNode(node);
-        for (const DemoLink& link : graph.links)
-            nodekit::Link(link.id, link.from, link.to, ImVec4(0.9f, 0.9f, 0.6f, 1), 2.0f);
+        graph.sample.DrawNodesAndLinks();
         graph.HandleCreate();
         graph.HandleDelete();
         nodekit::PopStyleVar();
