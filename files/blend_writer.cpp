@@ -149,9 +149,9 @@ void WriteNode(TextWriter& w, const Node& node, uint64_t fileId,
 
     const ImVec2 position = nodekit::GetNodePosition(node.id);
     w.Raw(",\"pos\":[");
-    w.Number(FileNumber(position.x));
+    w.Number(FilePosition(position.x));
     w.Char(',');
-    w.Number(FileNumber(position.y));
+    w.Number(FilePosition(position.y));
     w.Raw("],\"type\":");
     w.String(node.type->id);
 

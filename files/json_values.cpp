@@ -51,6 +51,11 @@ double FileNumber(float value)
     return value;
 }
 
+double FilePosition(float value)
+{
+    return FileNumber(value) + 0.0; // -0 + 0 is +0
+}
+
 uint64_t ToObjectId(const json& value)
 {
     if (!value.is_number_float())

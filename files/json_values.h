@@ -33,6 +33,10 @@ const nlohmann::json& ElementOrNull(const nlohmann::json& value, size_t index);
 // library would write null, and the file could not be read back): the nearest
 // finite value stands in for them.
 double FileNumber(float value);
+// A canvas coordinate as the file writes it: as FileNumber, and 0 for -0.
+// The canvas does not keep the sign of a zero from one run to the next, and a
+// file must read back to the same bytes.
+double FilePosition(float value);
 
 // A node id: any number, a fraction cut toward zero; a negative id comes out
 // above every limit.

@@ -42,7 +42,7 @@ void Node::ToJson(json& out) const
     out["id"] = id;
     out["type"] = std::string(type->id);
     const ImVec2 position = nodekit::GetNodePosition(id);
-    out["pos"] = json::array({FileNumber(position.x), FileNumber(position.y)});
+    out["pos"] = json::array({FilePosition(position.x), FilePosition(position.y)});
 }
 
 bool Node::FromJson(json& in, uint64_t& maxId)

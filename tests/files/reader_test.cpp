@@ -117,6 +117,26 @@ TEST_F(ReaderTest, NodesKeepFileIdsAndPinsAndLinksNumberOnFromThem)
     EXPECT_EQ(editor.newLinkPinId, 0u);
 }
 
+// Files the fuzzer found, each once a fault: whatever loads saves and loads
+// back to the same bytes.
+TEST_F(ReaderTest, FuzzFindingsReadBackToTheSameBytes)
+{
+    const char* const findings[] = {
+        // A position that the canvas rounds to -0 in one run and to 0 in the next.
+        R"({"nodes":[{"id":1,"inps":{"speedMod":[3,"output"]},"pos":[-16.0,256.0],"t":[4224.0,256.0],"type":"actor"},)"
+        R"({"id":6,"pos":[-0.00104,0.0],"type":"fixed_val","vWlues":{"val":0.5}}],"tersion":1})",
+    };
+    for (const char* finding : findings)
+    {
+        SCOPED_TRACE(finding);
+        ASSERT_EQ(Load(finding).result, LoadResult::Loaded);
+        const std::string saved = Save();
+        Editor fresh;
+        ASSERT_EQ(ParseBlendGraph(fresh, saved).result, LoadResult::Loaded);
+        EXPECT_EQ(BlendGraphText(fresh), saved);
+    }
+}
+
 TEST_F(ReaderTest, NodeIdsNeedNotBeConsecutive)
 {
     ASSERT_EQ(Load(R"({"nodes":[{"id":900,"pos":[0,0],"type":"base_pose"},{"id":5,"pos":[0,0],"type":"actor"}]})").result,
