@@ -103,43 +103,116 @@ private:
     nlohmann::detail::serializer<json> serializer_;
 };
 
-// The input pins of one object ("inputs" or "values") in key order; of pins
-// sharing a key only the last counts, as when members are assigned in turn.
-void MembersInKeyOrder(const Node& node, bool connections, std::vector<const Pin*>& members)
+// Which input pins make the members of "inputs" and of "values", in key
+// order, as places in a node's input list. Of pins sharing a key only the last
+// counts, as when members are assigned in turn.
+struct MemberOrder
 {
-    members.clear();
-    for (const Pin& pin : node.inputs)
-        if (connections ? IsConnectionKind(pin.kind) : IsLiteralKind(pin.kind))
-            members.push_back(&pin);
+    std::vector<uint32_t> inputs;
+    std::vector<uint32_t> values;
+};
+
+void SortMembers(const std::vector<Pin>& pins, std::vector<uint32_t>& members)
+{
     // A node has a handful of pins: a stable insertion sort.
     for (size_t i = 1; i < members.size(); ++i)
-        for (size_t j = i; j > 0 && members[j]->spec->id < members[j - 1]->spec->id; --j)
+        for (size_t j = i; j > 0 && pins[members[j]].spec->id < pins[members[j - 1]].spec->id; --j)
             std::swap(members[j], members[j - 1]);
     auto last = std::unique(members.rbegin(), members.rend(),
-                            [](const Pin* a, const Pin* b) { return a->spec->id == b->spec->id; });
+                            [&](uint32_t a, uint32_t b) { return pins[a].spec->id == pins[b].spec->id; });
     members.erase(members.begin(), last.base());
 }
 
-void WriteNode(TextWriter& w, const Node& node, uint64_t fileId,
-               const std::unordered_map<uint64_t, uint64_t>& fileIds, std::vector<const Pin*>& members)
+void OrderMembers(const std::vector<Pin>& pins, MemberOrder& order)
 {
+    order.inputs.clear();
+    order.values.clear();
+    for (uint32_t i = 0; i < pins.size(); ++i)
+    {
+        if (IsConnectionKind(pins[i].kind))
+            order.inputs.push_back(i);
+        else if (IsLiteralKind(pins[i].kind))
+            order.values.push_back(i);
+    }
+    SortMembers(pins, order.inputs);
+    SortMembers(pins, order.values);
+}
+
+// The member order of each node type, worked out once per file.
+class MemberOrders
+{
+public:
+    const MemberOrder& For(const Node& node)
+    {
+        if (!HasTypePins(node))
+        {
+            OrderMembers(node.inputs, own_);
+            return own_;
+        }
+        auto [entry, added] = byType_.try_emplace(node.type);
+        if (added)
+            OrderMembers(node.inputs, entry->second);
+        return entry->second;
+    }
+
+private:
+    static bool HasTypePins(const Node& node)
+    {
+        if (!node.type || node.inputs.size() != node.type->inputs.size())
+            return false;
+        for (size_t i = 0; i < node.inputs.size(); ++i)
+            if (node.inputs[i].spec != &node.type->inputs[i] || node.inputs[i].kind != node.type->inputs[i].kind)
+                return false;
+        return true;
+    }
+
+    std::unordered_map<const NodeType*, MemberOrder> byType_;
+    MemberOrder own_;
+};
+
+// File ids by in-memory id: a node's file id is its place in the list, and an
+// id held by several nodes names the last of them.
+class FileIds
+{
+public:
+    explicit FileIds(const std::vector<Node>& nodes)
+    {
+        ids_.reserve(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i)
+            ids_.emplace_back(nodes[i].id, i + 1);
+        std::sort(ids_.begin(), ids_.end());
+    }
+
+    // 0 when no node holds `id`.
+    uint64_t Of(uint64_t id) const
+    {
+        auto after = std::upper_bound(ids_.begin(), ids_.end(), std::make_pair(id, UINT64_MAX));
+        return after != ids_.begin() && (after - 1)->first == id ? (after - 1)->second : 0;
+    }
+
+private:
+    std::vector<std::pair<uint64_t, uint64_t>> ids_;
+};
+
+void WriteNode(TextWriter& w, const Node& node, uint64_t fileId, const FileIds& fileIds, MemberOrders& orders)
+{
+    const MemberOrder& order = orders.For(node);
     w.Raw("{\"id\":");
     w.Unsigned(fileId);
 
-    MembersInKeyOrder(node, true, members);
-    if (!members.empty())
+    if (!order.inputs.empty())
     {
         w.Raw(",\"inputs\":{");
-        for (size_t i = 0; i < members.size(); ++i)
+        for (size_t i = 0; i < order.inputs.size(); ++i)
         {
             if (i > 0)
                 w.Char(',');
-            const PinSource& source = std::get<PinSource>(members[i]->value);
+            const Pin& pin = node.inputs[order.inputs[i]];
+            const PinSource& source = std::get<PinSource>(pin.value);
             const bool connected = source.pinId != 0;
-            auto found = fileIds.find(connected ? source.nodeId : 0);
-            w.Key(members[i]->spec->id);
+            w.Key(pin.spec->id);
             w.Char('[');
-            w.Unsigned(found == fileIds.end() ? 0 : found->second);
+            w.Unsigned(fileIds.Of(connected ? source.nodeId : 0));
             w.Char(',');
             w.String(connected ? std::string_view(source.output) : std::string_view());
             w.Char(']');
@@ -155,15 +228,14 @@ void WriteNode(TextWriter& w, const Node& node, uint64_t fileId,
     w.Raw("],\"type\":");
     w.String(node.type->id);
 
-    MembersInKeyOrder(node, false, members);
-    if (!members.empty())
+    if (!order.values.empty())
     {
         w.Raw(",\"values\":{");
-        for (size_t i = 0; i < members.size(); ++i)
+        for (size_t i = 0; i < order.values.size(); ++i)
         {
             if (i > 0)
                 w.Char(',');
-            const Pin& pin = *members[i];
+            const Pin& pin = node.inputs[order.values[i]];
             w.Key(pin.spec->id);
             switch (pin.kind)
             {
@@ -226,13 +298,7 @@ json BlendGraphDocument(Editor& editor)
 
 std::string BlendGraphText(Editor& editor)
 {
-    // A node's file id is its place in the list; a source names the last node
-    // holding its in-memory id, or none (0).
-    std::unordered_map<uint64_t, uint64_t> fileIds;
-    fileIds.reserve(editor.nodes.size());
-    for (size_t i = 0; i < editor.nodes.size(); ++i)
-        fileIds[editor.nodes[i].id] = i + 1;
-
+    const FileIds fileIds(editor.nodes);
     std::string text;
     text.reserve(64 + editor.nodes.size() * 160);
     TextWriter w(text);
@@ -242,13 +308,13 @@ std::string BlendGraphText(Editor& editor)
     else
     {
         CurrentCanvas canvas(editor.context);
-        std::vector<const Pin*> members;
+        MemberOrders orders;
         w.Char('[');
         for (size_t i = 0; i < editor.nodes.size(); ++i)
         {
             if (i > 0)
                 w.Char(',');
-            WriteNode(w, editor.nodes[i], i + 1, fileIds, members);
+            WriteNode(w, editor.nodes[i], i + 1, fileIds, orders);
         }
         w.Char(']');
     }
