@@ -39,7 +39,9 @@ bool IsLiteralKind(PinKind kind)
     return kind == PinKind::Int || kind == PinKind::String || kind == PinKind::Float || kind == PinKind::Bool;
 }
 
-// Appends JSON text to one string: structure by hand, scalars as the library writes them.
+// Appends JSON text to one string: structure by hand, scalars as the library
+// writes them. Its serializer lives in nlohmann's detail namespace: an inner
+// class of the 3.11 line this program builds with, which dump() itself uses.
 class TextWriter
 {
 public:
