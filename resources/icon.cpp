@@ -73,6 +73,11 @@ float SegmentDistance(Point p, Point a, Point b)
 
 float LinkDistance(Point p, const LinkShape& l)
 {
+    // The curve stays within the box of its ends: skip the walk outside it.
+    const float margin = kLinkWidth;
+    if (p.x < l.from.x - margin || p.x > l.to.x + margin || p.y < std::min(l.from.y, l.to.y) - margin ||
+        p.y > std::max(l.from.y, l.to.y) + margin)
+        return 1e9f;
     float best = 1e9f;
     Point prev = l.from;
     for (int i = 1; i <= 24; ++i)
@@ -116,7 +121,7 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 
 std::vector<uint8_t> RenderIcon(int size)
 {
-    const int grid = 4; // samples per pixel edge, for smooth edges
+    const int grid = size > 64 ? 2 : 4; // samples per pixel edge: smooth edges, small icons need more
     std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)

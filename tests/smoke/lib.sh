@@ -31,11 +31,11 @@ start_xvfb() {
   export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
-# Waits until a top-level window with exactly this name exists; prints its id.
+# Waits until a window with exactly this name is shown; prints its id.
 wait_window() {
   local name=$1 id
   for _ in $(seq 200); do
-    id=$(xdotool search --name "^$name\$" 2>/dev/null | head -n 1)
+    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done

@@ -20,7 +20,10 @@ win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
 
 class=$(xprop -id "$win" WM_CLASS)
 case "$class" in *'"ImGui Example"'*) ;; *) fail "unexpected window class: $class" ;; esac
-xprop -id "$win" | grep -q "Icon (64 x 64)" || fail "the window has no 64 px icon"
+icons=$(xprop -id "$win" | grep -a -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+for size in 16 24 32 48 64 128; do
+  case "$icons" in *"Icon ($size x $size)"*) ;; *) fail "the window has no $size px icon: $icons" ;; esac
+done
 geometry=$(xwininfo -id "$win")
 echo "$geometry" | grep -q 'Width: 1280' || fail "window width is not 1280: $geometry"
 echo "$geometry" | grep -q 'Height: 800' || fail "window height is not 800: $geometry"
