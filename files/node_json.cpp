@@ -63,8 +63,6 @@ bool Node::FromJson(json& in, uint64_t& maxId)
         throw LoadError("Node ID 0 is not valid.");
 
     // Every pin takes the node's id for now; the reader numbers them once all nodes are in.
-    inputs.reserve(nodeType->inputs.size());
-    outputs.reserve(nodeType->outputs.size());
     Build(*nodeType, [fileId] { return static_cast<int32_t>(fileId); }, *this);
     BindPins();
 
