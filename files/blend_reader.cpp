@@ -127,7 +127,6 @@ void ReadNodes(Editor& editor, json& document, uint64_t& maxId, NodeIndex& nodeI
         Node& node = editor.nodes.emplace_back();
         node.FromJson(element, maxId);
         nodeIndex.emplace_back(node.id, editor.nodes.size() - 1);
-
     }
     std::sort(nodeIndex.begin(), nodeIndex.end());
     auto twice = std::adjacent_find(nodeIndex.begin(), nodeIndex.end(),
