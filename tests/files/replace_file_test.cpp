@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_bytes.h"
+
 #include "blend_file.h"
 
 namespace fs = std::filesystem;
@@ -39,12 +41,8 @@ protected:
         fs::remove_all(folder);
     }
 
-    static std::string Contents(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+    static std::string Contents(const fs::path& path) { return FileBytes(path); }
+    static void Write(const fs::path& path, const std::string& bytes) { WriteFileBytes(path, bytes); }
 
     // Every name in `folder`, sorted.
     std::vector<std::string> Names() const
