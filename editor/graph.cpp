@@ -60,6 +60,8 @@ void Node::Build(const NodeType& type, const IdSource& ids, Node& node)
     node.name = std::string(type.name);
     node.color = type.color;
     node.type = &type;
+    node.inputs.reserve(type.inputs.size());
+    node.outputs.reserve(type.outputs.size());
     for (const PinSpec& spec : type.inputs)
         node.inputs.push_back(MakePin(spec, ids()));
     for (const PinSpec& spec : type.outputs)

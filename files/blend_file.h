@@ -58,3 +58,7 @@ struct LoadOutcome
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path);
 // The same from bytes already in memory (the file's whole contents).
 LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes);
+// The same again, parsing the whole document before reading any node: what
+// ParseBlendGraph does for unusual documents, and the yardstick its faster
+// way through the usual ones is measured against.
+LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes);

@@ -16,6 +16,7 @@
 #include "blend_file.h"
 #include "editor.h"
 #include "json_values.h"
+#include "node_reading.h"
 #include "nodekit.h"
 
 using nlohmann::json;
@@ -107,8 +108,8 @@ Node* FindIndexed(Editor& editor, const NodeIndex& index, uint64_t id)
     return found != index.end() && found->first == id ? &editor.nodes[found->second] : nullptr;
 }
 
-// The nodes of the document, each read by Node::FromJson; an id may name one node only.
-void ReadNodes(Editor& editor, json& document, uint64_t& maxId, NodeIndex& nodeIndex)
+// The nodes of the document, each read by Node::FromJson.
+void ReadNodes(Editor& editor, json& document, uint64_t& maxId)
 {
     json* list = NodeList(document);
     // An array holds nodes, and so do an object's member values; null and a
@@ -119,20 +120,27 @@ void ReadNodes(Editor& editor, json& document, uint64_t& maxId, NodeIndex& nodeI
     const size_t count = static_cast<size_t>(
         std::count_if(list->begin(), list->end(), [](const json& element) { return element.is_object(); }));
     editor.nodes.reserve(count);
-    nodeIndex.reserve(count);
     for (json& element : *list)
     {
         if (!element.is_object())
             continue;
-        Node& node = editor.nodes.emplace_back();
-        node.FromJson(element, maxId);
-        nodeIndex.emplace_back(node.id, editor.nodes.size() - 1);
+        editor.nodes.emplace_back().FromJson(element, maxId);
     }
+}
+
+// The editor's nodes by id; an id may name one node only.
+NodeIndex IndexNodes(const Editor& editor)
+{
+    NodeIndex nodeIndex;
+    nodeIndex.reserve(editor.nodes.size());
+    for (size_t i = 0; i < editor.nodes.size(); ++i)
+        nodeIndex.emplace_back(editor.nodes[i].id, i);
     std::sort(nodeIndex.begin(), nodeIndex.end());
     auto twice = std::adjacent_find(nodeIndex.begin(), nodeIndex.end(),
                                     [](const auto& a, const auto& b) { return a.first == b.first; });
     if (twice != nodeIndex.end())
         throw LoadError("Node ID " + std::to_string(twice->first) + " is used by more than one node.");
+    return nodeIndex;
 }
 
 // Pin ids follow the largest node id: node by node, inputs then outputs.
@@ -187,7 +195,10 @@ void RebuildLinks(Editor& editor, const NodeIndex& nodeIndex)
     }
 }
 
-LoadOutcome LoadDocument(Editor& editor, json& document)
+// Replaces the graph of `editor` with the nodes `readNodes` puts in it, then
+// numbers their pins and links them; on any failure the default graph.
+template <typename ReadNodesInto>
+LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
 {
     const int32_t lastIdBefore = editor.lastId;
     editor.nodes.clear();
@@ -198,8 +209,8 @@ LoadOutcome LoadDocument(Editor& editor, json& document)
     try
     {
         uint64_t maxId = 0;
-        NodeIndex nodeIndex;
-        ReadNodes(editor, document, maxId, nodeIndex);
+        readNodes(maxId);
+        const NodeIndex nodeIndex = IndexNodes(editor);
         NumberPins(editor, maxId);
         RebuildLinks(editor, nodeIndex);
         nodekit::SetCurrentEditor(nullptr);
@@ -267,9 +278,33 @@ std::string DisplayableText(std::string_view text)
     return shown;
 }
 
+LoadOutcome CannotParse(std::string_view libraryText)
+{
+    return {LoadResult::CannotParse, "Failed to parse blend graph file. Error: " + DisplayableText(libraryText)};
+}
+
 } // namespace
 
 LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
+{
+    StreamedNodes streamed;
+    switch (StreamNodes(bytes, streamed))
+    {
+    case StreamResult::CannotParse: return CannotParse(streamed.parseError);
+    case StreamResult::Unusual: return ParseWholeBlendGraph(editor, bytes);
+    case StreamResult::Read: break;
+    }
+    return ReplaceGraph(editor, [&](uint64_t& maxId) {
+        if (streamed.failure)
+            std::rethrow_exception(streamed.failure);
+        editor.nodes = std::move(streamed.nodes);
+        for (size_t i = 0; i < editor.nodes.size(); ++i)
+            nodekit::SetNodePosition(editor.nodes[i].id, streamed.positions[i]);
+        maxId = streamed.maxId;
+    });
+}
+
+LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes)
 {
     json document;
     try
@@ -279,9 +314,9 @@ LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
     }
     catch (const std::exception& error)
     {
-        return {LoadResult::CannotParse, "Failed to parse blend graph file. Error: " + DisplayableText(error.what())};
+        return CannotParse(error.what());
     }
-    return LoadDocument(editor, document);
+    return ReplaceGraph(editor, [&](uint64_t& maxId) { ReadNodes(editor, document, maxId); });
 }
 
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path)

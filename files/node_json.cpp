@@ -6,6 +6,7 @@
 
 #include "editor.h"
 #include "json_values.h"
+#include "node_reading.h"
 #include "nodekit.h"
 
 using nlohmann::json;
@@ -47,9 +48,17 @@ void Node::ToJson(json& out) const
 
 bool Node::FromJson(json& in, uint64_t& maxId)
 {
-    const json& node = in;
+    const ImVec2 position = ReadNodeObject(*this, in, maxId);
+    nodekit::SetNodePosition(id, position);
+    return true;
+}
 
-    const NodeType* nodeType = FindNodeType(MemberOrNull(node, "type").get<std::string>());
+ImVec2 ReadNodeObject(Node& read, const json& node, uint64_t& maxId)
+{
+    const json& typeMember = MemberOrNull(node, "type");
+    // Only another type of value needs the library's conversion, for its error text.
+    const NodeType* nodeType = FindNodeType(typeMember.is_string() ? std::string_view(typeMember.get_ref<const std::string&>())
+                                                                    : std::string_view(typeMember.get<std::string>()));
     if (!nodeType)
         throw LoadError("Node has unknown type.");
 
@@ -63,19 +72,18 @@ bool Node::FromJson(json& in, uint64_t& maxId)
         throw LoadError("Node ID 0 is not valid.");
 
     // Every pin takes the node's id for now; the reader numbers them once all nodes are in.
-    Build(*nodeType, [fileId] { return static_cast<int32_t>(fileId); }, *this);
-    BindPins();
+    Node::Build(*nodeType, [fileId] { return static_cast<int32_t>(fileId); }, read);
+    read.BindPins();
 
     const json& pos = MemberOrNull(node, "pos");
     const float y = ToFloat(ElementOrNull(pos, 1));
     const float x = ToFloat(ElementOrNull(pos, 0));
     if (!std::isfinite(x) || !std::isfinite(y))
         throw LoadError("Node position is not a finite number.");
-    nodekit::SetNodePosition(id, ImVec2(x, y));
 
     const json& inputsMember = MemberOrNull(node, "inputs");
     const json& valuesMember = MemberOrNull(node, "values");
-    for (Pin& pin : inputs)
+    for (Pin& pin : read.inputs)
     {
         const std::string_view key = pin.spec->id;
         if (KindValue(pin.kind) < 8)
@@ -108,5 +116,5 @@ bool Node::FromJson(json& in, uint64_t& maxId)
         default: break;
         }
     }
-    return true;
+    return ImVec2(x, y);
 }

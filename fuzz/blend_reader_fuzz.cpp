@@ -1,5 +1,6 @@
 // Arbitrary bytes as the contents of a blend-tree file, read into a fresh
-// editor the way opening a file reads them. Whatever loads must also save and
+// editor the way opening a file reads them. Reading while parsing must agree
+// with reading the whole parsed document. Whatever loads must also save and
 // load back to the very same bytes, and the text written straight from the
 // graph must be the dump of the graph's document.
 #include <cstdint>
@@ -34,8 +35,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Editor editor;
-    const LoadOutcome outcome = ParseBlendGraph(editor, std::string_view(reinterpret_cast<const char*>(data), size));
+    const LoadOutcome outcome = ParseBlendGraph(editor, bytes);
+    Editor whole;
+    const LoadOutcome wholeOutcome = ParseWholeBlendGraph(whole, bytes);
+    Require(outcome.result == wholeOutcome.result && outcome.message == wholeOutcome.message,
+            "reading while parsing and reading the whole document end differently",
+            outcome.message + "\n" + wholeOutcome.message);
+    Require(editor.lastId == whole.lastId && BlendGraphText(editor) == BlendGraphText(whole),
+            "reading while parsing and reading the whole document give different graphs", BlendGraphText(editor));
     Require(outcome.result == LoadResult::Loaded || outcome.message.size() > 0, "a failure without a message", "");
     try
     {

@@ -281,6 +281,46 @@ TEST_F(ReaderTest, RefusesFiles)
     }
 }
 
+// Usual files are read while they are parsed, other shapes from the whole
+// parsed document: both ways give the same outcome, graph and ids.
+TEST_F(ReaderTest, ReadingWhileParsingAgreesWithTheWholeDocument)
+{
+    const char* const documents[] = {
+        R"({"version":1,"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[3,4],"type":"actor"}]})",
+        R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"}],"nodes":null})",
+        R"({"nodes":null,"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"}]})",
+        R"({"nodes":[{"id":1,"id":7,"pos":[0,0],"pos":[5,6],"type":"Anim","type":"fixed_val","values":{"val":1,"val":2}}]})",
+        R"({"extra":[[{"nodes":[{"id":9}]}],{"a":{"b":[]}}],"nodes":[[{"id":1}],{"id":2,"pos":[0,0],"type":"base_pose","x":[[{}]]},{},7]})",
+        R"({"nodes":5})",
+        R"({"nodes":{"a":{"id":1,"pos":[0,0],"type":"base_pose"}}})",
+        "\xEF\xBB\xBF" R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"}]})",
+        // A good node that moves an old node's id, then no JSON: nothing of the file may stay.
+        R"({"nodes":[{"id":1,"pos":[500,500],"type":"anim"}],)",
+        R"({"nodes":[{"id":1,"pos":[500,500],"type":"anim"}]} trailing)",
+        // A node that fails, then no JSON: the parse error is the one reported.
+        R"({"nodes":[{"id":1,"pos":[0,0],"type":"Anim"},{"id":2,)",
+        R"({"nodes":[{"id":1,"pos":[0,0],"type":"Anim"},{"id":2}]})",
+        R"({"nodes":[{"id":3,"pos":[0,0],"type":"actor"},{"id":3,"pos":[0,0],"type":"Anim"}]})",
+        R"({"nodes":[{"id":3,"pos":[0,0],"type":"actor"},{"id":3,"pos":[0,0],"type":"actor"}]})",
+        R"([{"nodes":[]}])",
+        "null",
+        R"("nodes")",
+    };
+    for (const char* document : documents)
+    {
+        SCOPED_TRACE(document);
+        Editor stream;
+        Editor whole;
+        const LoadOutcome streamed = ParseBlendGraph(stream, document);
+        const LoadOutcome parsedFirst = ParseWholeBlendGraph(whole, document);
+        EXPECT_EQ(streamed.result, parsedFirst.result);
+        EXPECT_EQ(streamed.message, parsedFirst.message);
+        EXPECT_EQ(BlendGraphText(stream), BlendGraphText(whole));
+        EXPECT_EQ(stream.lastId, whole.lastId);
+        EXPECT_EQ(stream.links.size(), whole.links.size());
+    }
+}
+
 TEST_F(ReaderTest, ReadsFromDisk)
 {
     const LoadOutcome example = ReadBlendGraph(editor, PELMORA_TEST_DATA "/example.bt");

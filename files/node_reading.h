@@ -1,0 +1,41 @@
+// The reader's inner steps, shared by its two ways through a document: the
+// stream that builds one node object at a time, and the whole parsed document
+// for the shapes the stream leaves to it.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "editor.h"
+#include "imgui.h"
+
+// Node::FromJson without touching the canvas: fills the fresh `node` from its
+// object and returns the position the object gives it.
+ImVec2 ReadNodeObject(Node& node, const nlohmann::json& object, uint64_t& maxId);
+
+// The nodes of a document read as it is parsed, not yet in any editor.
+struct StreamedNodes
+{
+    std::vector<Node> nodes;
+    std::vector<ImVec2> positions; // one per node
+    uint64_t maxId = 0;
+    // The first node that could not be read; the nodes after it are parsed, not read.
+    std::exception_ptr failure;
+    std::string parseError; // the JSON library's text, when the bytes are not JSON
+};
+
+enum class StreamResult
+{
+    Read,        // the document is JSON, its nodes are in StreamedNodes
+    CannotParse, // the bytes are not one JSON text
+    Unusual,     // a shape the whole document must be parsed for
+};
+
+// Parses `bytes` as one strict JSON text, reading each element of the
+// top-level "nodes" array as soon as it is complete.
+StreamResult StreamNodes(std::string_view bytes, StreamedNodes& out);
