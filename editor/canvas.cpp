@@ -76,6 +76,7 @@ void Editor::DrawNodes()
     float outputLabelWidths[kMaxOutputs];
     NodeLayout layout;
     NodeLayout::PushPadding();
+    ImGui::PushID(graphGeneration_);
     for (Node& node : nodes)
     {
         if (!layout.Begin(node.id))
@@ -136,6 +137,7 @@ void Editor::DrawNodes()
         ImGui::EndGroup();
         layout.End();
     }
+    ImGui::PopID();
     NodeLayout::PopPadding();
 }
 

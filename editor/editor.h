@@ -104,8 +104,9 @@ public:
 
     // The next id, or 0 once the counter is exhausted at 2147483647.
     int32_t NextId();
-    // Forgets the pins of a gesture in progress; whoever replaces the graph
-    // calls it, since new pins may reuse the old ids after a load.
+    // Forgets the pins of a gesture in progress, the canvas selection and the
+    // field being typed into; whoever replaces the graph calls it, since new
+    // nodes and pins may reuse the old ids after a load.
     void ClearInteraction();
     // Appends a node of `type` with fresh ids; null when the ids are exhausted.
     // Does not place it: set its position through the canvas.
@@ -147,4 +148,8 @@ private:
     const PinSpec* newNodeLinkSpec_ = nullptr;
     uint64_t linkedPinsFingerprint_ = 0;
     bool linkedPinsValid_ = false;
+    // Counts graph replacements. The fields inside nodes are named within
+    // it, so Dear ImGui's memory of a field (an edit it would still apply on
+    // deactivation) never reaches a new node that took an old node's id.
+    int graphGeneration_ = 0;
 };

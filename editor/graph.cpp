@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "editor.h"
+#include "imgui_internal.h"
 #include "nodekit.h"
 
 namespace {
@@ -112,6 +113,13 @@ void Editor::ClearInteraction()
 {
     newNodeLinkPinId = 0;
     newLinkPinId = 0;
+    ++graphGeneration_;
+    CurrentCanvas canvas(context);
+    nodekit::ForgetInteraction();
+    // A field keeps its Dear ImGui id across the load; left active, it would
+    // write what was typed into the old graph over the new graph's value.
+    if (ImGui::GetCurrentContext())
+        ImGui::ClearActiveID();
 }
 
 Node* Editor::AddNode(const NodeType& type)

@@ -34,8 +34,8 @@ void RenumberNodeIds(nlohmann::json& nodes);
 // Replaces the file at `path` with `bytes` so that it holds either its old
 // contents or all of the new ones, whatever happens: a new file beside it is
 // written, flushed to disk and renamed over it (keeping its permission bits).
-// False on any failure, with the old file left as it was and no temporary
-// file left behind.
+// A file that cannot be written to is not replaced. False on any failure,
+// with the old file left as it was and no temporary file left behind.
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
 
 // --- Reading

@@ -1,7 +1,6 @@
 // Reading a blend-tree file into the editor: either the whole file's graph
 // replaces the old one, or nothing of the file is kept.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,68 +22,31 @@ using nlohmann::json;
 
 namespace {
 
-// A file's whole contents: mapped into memory when it is a regular file,
-// read otherwise (a pipe, a device).
-class FileBytes
+// A file's whole contents, read into memory. Not mapped: a file that another
+// program shortens while it is mapped would bring the editor down.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
 {
-public:
-    FileBytes() = default;
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    ~FileBytes()
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info = {};
+    bool read = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    if (read && S_ISREG(info.st_mode))
+        bytes.reserve(static_cast<size_t>(info.st_size));
+    char chunk[1 << 16];
+    while (read)
     {
-        if (mapped_)
-            ::munmap(mapped_, size_);
+        const ssize_t count = ::read(fd, chunk, sizeof(chunk));
+        if (count == 0)
+            break;
+        if (count < 0 && errno != EINTR)
+            read = false;
+        if (count > 0)
+            bytes.append(chunk, static_cast<size_t>(count));
     }
-
-    bool Open(const std::filesystem::path& path)
-    {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool read = ReadFrom(fd);
-        ::close(fd);
-        return read;
-    }
-
-    std::string_view View() const
-    {
-        return mapped_ ? std::string_view(static_cast<const char*>(mapped_), size_) : std::string_view(read_);
-    }
-
-private:
-    bool ReadFrom(int fd)
-    {
-        struct stat info = {};
-        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
-            return false;
-        if (S_ISREG(info.st_mode) && info.st_size > 0)
-        {
-            void* mapped = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (mapped != MAP_FAILED)
-            {
-                mapped_ = mapped;
-                size_ = static_cast<size_t>(info.st_size);
-                return true;
-            }
-        }
-        char chunk[1 << 14];
-        for (;;)
-        {
-            const ssize_t count = ::read(fd, chunk, sizeof(chunk));
-            if (count == 0)
-                return true;
-            if (count < 0 && errno != EINTR)
-                return false;
-            if (count > 0)
-                read_.append(chunk, static_cast<size_t>(count));
-        }
-    }
-
-    void* mapped_ = nullptr;
-    size_t size_ = 0;
-    std::string read_;
-};
+    ::close(fd);
+    return read;
+}
 
 // The document's "nodes": null when missing; a document that is neither an
 // object nor null raises the library's error.
@@ -321,8 +283,8 @@ LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes)
 
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path)
 {
-    FileBytes bytes;
-    if (!bytes.Open(path))
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
         return {LoadResult::CannotOpen, "Failed to open file."};
-    return ParseBlendGraph(editor, bytes.View());
+    return ParseBlendGraph(editor, bytes);
 }

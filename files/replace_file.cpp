@@ -116,6 +116,10 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && !S_ISREG(old.st_mode))
         return false;
+    // A file its owner made read-only stays as it is, although the folder
+    // would let a new file take its name.
+    if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
 
     TempFile temp;
     if (!CreateBeside(target, temp))

@@ -305,6 +305,25 @@ void DeselectLink(LinkId id)
 
 void ClearSelection() { ClearSelectionOf(Current()); }
 
+void ForgetInteraction()
+{
+    EditorContext& ed = Current();
+    ClearSelectionOf(ed);
+    ed.boxBaseNodes.clear();
+    ed.boxBaseLinks.clear();
+    ed.press = Press::None;
+    ed.moved = false;
+    ed.pressNode = -1;
+    ed.dragStarts.clear();
+    ed.dragging = false;
+    ed.boxSelecting = false;
+    ed.create.active = false; // the release that follows makes nothing
+    ed.create.dropped = false;
+    ed.del.pending = false;
+    ed.activeWidgetNode = -1;
+    ed.activeWidgetId = 0;
+}
+
 int GetSelectedObjectCount()
 {
     const EditorContext& ed = Current();

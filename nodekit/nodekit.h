@@ -161,6 +161,11 @@ void SelectLink(LinkId id, bool append = false);
 void DeselectNode(NodeId id);
 void DeselectLink(LinkId id);
 void ClearSelection();
+// The graph behind the ids has been replaced: clears the selection and ends
+// every mouse gesture in progress (a node drag, a box selection, a link being
+// dragged from a pin), so nothing carries over to objects that take old ids.
+// The view stays.
+void ForgetInteraction();
 int GetSelectedObjectCount();
 int GetSelectedNodes(NodeId* nodes, int size);
 int GetSelectedLinks(LinkId* links, int size);

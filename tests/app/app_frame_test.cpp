@@ -452,28 +452,70 @@ TEST_F(AppFrameTest, ALoadWhileThePopupIsOpenDoesNotLinkToAPinThatTookTheOldId)
     }
 }
 
-TEST_F(AppFrameTest, AGraphReplacedMidDragLeavesNothingBehind)
+// A file whose nodes take the ids of the default graph's nodes and pins.
+std::string BasePosesFile(int count)
 {
-    const uint64_t animOut = editor->nodes[0].outputs[0].id;
-    ui.MouseMove(PinPoint(animOut));
-    Frame();
-    ui.MouseDown();
-    Frame();
-    ui.MouseMove(ToScreen(ImVec2(640, 720)));
-    Frames(3);
-    ASSERT_EQ(editor->newLinkPinId, animOut);
-    editor->ResetGraph();
-    Frames(2);
-    ui.MouseUp();
-    Frames(3);
-    EXPECT_EQ(editor->nodes.size(), 2u);
-    EXPECT_TRUE(editor->links.empty());
-    EXPECT_EQ(editor->newLinkPinId, 0u);
-    if (editor->createPopupOpen)
+    std::string file = R"({"nodes":[)";
+    for (int i = 1; i <= count; ++i)
+        file += std::string(i > 1 ? "," : "") + R"({"id":)" + std::to_string(i) + R"(,"pos":[)" +
+                std::to_string(1200 + 10 * i) + "," + std::to_string(100 + 150 * i) + R"(],"type":"base_pose"})";
+    return file + R"(],"version":1})";
+}
+
+TEST_F(AppFrameTest, AGraphReplacedMidDragEndsTheDrag)
+{
+    // Replaced by the default graph (fresh ids), or by a file in which the
+    // dragged pin's id names an output of another node.
+    for (const bool load : {false, true})
     {
-        ui.Tap(ImGuiKey_Escape, body);
+        SCOPED_TRACE(load ? "load" : "reset");
+        editor->ResetGraph();
+        Frames(2);
+        const uint64_t animOut = editor->nodes[0].outputs[0].id;
+        ui.MouseMove(PinPoint(animOut));
         Frame();
+        ui.MouseDown();
+        Frame();
+        ui.MouseMove(ToScreen(ImVec2(640, 720)));
+        Frames(3);
+        ASSERT_EQ(editor->newLinkPinId, animOut);
+        if (load)
+        {
+            // Node ids 1..n, then their output pins n+1..2n: one of them takes the id.
+            ASSERT_EQ(ParseBlendGraph(*editor, BasePosesFile(static_cast<int>(animOut / 2 + 1))).result,
+                      LoadResult::Loaded);
+            ASSERT_NE(editor->FindPin(animOut), nullptr);
+        }
+        else
+        {
+            editor->ResetGraph();
+        }
+        const size_t nodeCount = editor->nodes.size();
+        Frames(2);
+        ui.MouseUp();
+        Frames(3);
+        EXPECT_EQ(editor->nodes.size(), nodeCount);
+        EXPECT_TRUE(editor->links.empty());
+        EXPECT_EQ(editor->newLinkPinId, 0u);
+        EXPECT_FALSE(editor->createPopupOpen);
+        EXPECT_FALSE(PopupOpen());
     }
+}
+
+TEST_F(AppFrameTest, NothingSelectedComesBackOnNodesOfAnOpenedFile)
+{
+    OnCanvas([&] {
+        nodekit::SelectNode(1);
+        return 0;
+    });
+    Frames(2);
+    ASSERT_EQ(ParseBlendGraph(*editor, BasePosesFile(2)).result, LoadResult::Loaded);
+    Frames(2);
+    EXPECT_FALSE(OnCanvas([] { return nodekit::IsNodeSelected(1); }));
+    ui.MouseMove(ToScreen(ImVec2(700, 700)));
+    Frame();
+    ui.Tap(ImGuiKey_Delete, body);
+    EXPECT_EQ(editor->nodes.size(), 2u);
 }
 
 // ---------------------------------------------------------------------------
@@ -628,6 +670,27 @@ TEST_F(LiteralFieldTest, AFloatFieldNeverTakesInfinityOrNaN)
     // Typed a character at a time, "1e99" passes through 1e9 before it overflows.
     TypeInto(value, "1e99");
     EXPECT_TRUE(std::isfinite(std::get<float>(editor->FindPin(value)->value)));
+}
+
+TEST_F(LiteralFieldTest, AFieldBeingTypedIntoDoesNotWriteIntoAnOpenedFile)
+{
+    const fs::path path = fs::path(::testing::TempDir()) / "reopened.bt";
+    std::ofstream(path, std::ios::binary) << R"({"nodes":[{"id":1,"pos":[16,256],"type":"anim","values":{"file":"run.anim"}}]})";
+    pendingOpenPath = path;
+    Frames(2);
+    ASSERT_EQ(editor->nodes.size(), 1u);
+    const uint64_t file = editor->nodes[0].inputs[0].id;
+    Activate(file);
+    ui.Type("typed");
+    Frames(2);
+    ASSERT_NE(std::get<std::string>(editor->FindPin(file)->value).find("typed"), std::string::npos);
+
+    // Opening the same file again, with the field still active, reverts it.
+    pendingOpenPath = path;
+    Frames(3);
+    EXPECT_EQ(GImGui->ActiveId, 0u);
+    EXPECT_EQ(std::get<std::string>(editor->nodes[0].inputs[0].value), "run.anim");
+    fs::remove(path);
 }
 
 // ---------------------------------------------------------------------------

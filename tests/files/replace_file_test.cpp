@@ -118,6 +118,18 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
              ::setfsuid(::geteuid());
              fs::permissions(folder, fs::perms(0755));
          }},
+        {"read-only file in a writable folder", "walk.bt",
+         [this](const fs::path& path) {
+             fs::permissions(folder, fs::perms(0777));
+             fs::permissions(path, fs::perms(0444));
+             if (::geteuid() == 0)
+                 ::setfsuid(65534);
+         },
+         [this] {
+             ::setfsuid(::geteuid());
+             fs::permissions(folder, fs::perms(0755));
+             fs::permissions(folder / "walk.bt", fs::perms(0644));
+         }},
         {"write fails part way (file size limit)", "walk.bt",
          [&](const fs::path&) {
              ::signal(SIGXFSZ, SIG_IGN);
