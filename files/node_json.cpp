@@ -56,9 +56,10 @@ bool Node::FromJson(json& in, uint64_t& maxId)
 ImVec2 ReadNodeObject(Node& read, const json& node, uint64_t& maxId)
 {
     const json& typeMember = MemberOrNull(node, "type");
-    // Only another type of value needs the library's conversion, for its error text.
-    const NodeType* nodeType = FindNodeType(typeMember.is_string() ? std::string_view(typeMember.get_ref<const std::string&>())
-                                                                    : std::string_view(typeMember.get<std::string>()));
+    // A text is looked up where it lies; any other value goes through the
+    // library's conversion, which raises the error the user sees.
+    const NodeType* nodeType = typeMember.is_string() ? FindNodeType(typeMember.get_ref<const std::string&>())
+                                                      : FindNodeType(typeMember.get<std::string>());
     if (!nodeType)
         throw LoadError("Node has unknown type.");
 
