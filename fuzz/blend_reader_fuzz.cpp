@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(outcome.result == wholeOutcome.result && outcome.message == wholeOutcome.message,
             "reading while parsing and reading the whole document end differently",
             outcome.message + "\n" + wholeOutcome.message);
-    Require(editor.lastId == whole.lastId && BlendGraphText(editor) == BlendGraphText(whole),
-            "reading while parsing and reading the whole document give different graphs", BlendGraphText(editor));
+    const std::string saved = BlendGraphText(editor);
+    Require(editor.lastId == whole.lastId && saved == BlendGraphText(whole),
+            "reading while parsing and reading the whole document give different graphs", saved);
     Require(outcome.result == LoadResult::Loaded || outcome.message.size() > 0, "a failure without a message", "");
     try
     {
@@ -60,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (outcome.result != LoadResult::Loaded)
         return 0;
 
-    const std::string saved = BlendGraphText(editor);
     const std::string document =
         BlendGraphDocument(editor).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     Require(saved == document, "the written text differs from the document", saved + "\n" + document);
