@@ -1,0 +1,100 @@
+// The Linux desktop behind the platform seam: SDL's message box, GTK's file
+// chooser and fontconfig's fonts.
+#include "desktop.h"
+
+#include <SDL.h>
+#include <fontconfig/fontconfig.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "file_chooser.h"
+#include "imgui.h"
+
+SDL_Window* mainWindow = nullptr;
+
+namespace {
+
+// Key-ups that happened while a modal box or dialog had the keyboard never
+// reached us: forget every key, then take the modifiers as they are now.
+void ResyncKeyboard()
+{
+    if (!ImGui::GetCurrentContext())
+        return;
+    ImGuiIO& io = ImGui::GetIO();
+    io.ClearInputKeys();
+    SDL_PumpEvents();
+    const SDL_Keymod mods = SDL_GetModState();
+    io.AddKeyEvent(ImGuiMod_Ctrl, (mods & KMOD_CTRL) != 0);
+    io.AddKeyEvent(ImGuiMod_Shift, (mods & KMOD_SHIFT) != 0);
+    io.AddKeyEvent(ImGuiMod_Alt, (mods & KMOD_ALT) != 0);
+    io.AddKeyEvent(ImGuiKey_LeftCtrl, (mods & KMOD_LCTRL) != 0);
+    io.AddKeyEvent(ImGuiKey_RightCtrl, (mods & KMOD_RCTRL) != 0);
+    io.AddKeyEvent(ImGuiKey_LeftShift, (mods & KMOD_LSHIFT) != 0);
+    io.AddKeyEvent(ImGuiKey_RightShift, (mods & KMOD_RSHIFT) != 0);
+    io.AddKeyEvent(ImGuiKey_LeftAlt, (mods & KMOD_LALT) != 0);
+    io.AddKeyEvent(ImGuiKey_RightAlt, (mods & KMOD_RALT) != 0);
+}
+
+void ShowErrorBox(const std::string& text)
+{
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), mainWindow) != 0)
+        SDL_Log("Error: %s", text.c_str()); // no message system: at least leave a trace
+    ResyncKeyboard();
+}
+
+std::filesystem::path ShowFileDialog(bool save, const std::filesystem::path& folder)
+{
+    std::filesystem::path chosen = RunFileChooser(save, folder, mainWindow);
+    ResyncKeyboard();
+    return chosen;
+}
+
+struct FcPatternDeleter
+{
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
+
+// The installed face fontconfig picks for `face`: regular, upright, scalable.
+FontBytes FindSystemFont(const char* face)
+{
+    FontBytes font;
+    if (!FcInit())
+        return font;
+    FcPatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(face)));
+    if (!pattern)
+        return font;
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    FcChar8* file = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
+        return font;
+    int index = 0;
+    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) == FcResultMatch)
+        font.faceIndex = index;
+    std::ifstream in(reinterpret_cast<const char*>(file), std::ios::binary);
+    if (in)
+        font.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        font.data.clear();
+    return font;
+}
+
+} // namespace
+
+Platform MakeDesktopPlatform()
+{
+    Platform desktop;
+    desktop.showError = ShowErrorBox;
+    desktop.showFileDialog = ShowFileDialog;
+    desktop.systemFont = FindSystemFont;
+    desktop.now = [] { return std::time(nullptr); };
+    return desktop;
+}
