@@ -2,7 +2,13 @@
 // boxes recorded, and real files in a temporary folder. Shortcuts and the menu
 // are driven through AppFrame with real key and mouse events.
 #include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
 
 #include <cstdlib>
 #include <deque>
@@ -242,6 +248,48 @@ TEST_F(FileCommandsTest, OpenReportsEachOutcome)
     EXPECT_EQ(currentPath, fs::path());
     EXPECT_EQ(statusText, "");
     EXPECT_EQ(Graph(), kDefaultGraph);
+}
+
+// Things that are no file to read, or far too big to be a blend tree: each is
+// refused at once, and the document stays as it was.
+TEST_F(FileCommandsTest, OpenRefusesWhatIsNoRegularFileWithoutBlocking)
+{
+    const fs::path fifo = folder / "pipe.bt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path socketPath = folder / "socket.bt";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const fs::path huge = folder / "huge.bt";
+    Write(huge, "");
+    ASSERT_EQ(::truncate(huge.c_str(), (off_t(1) << 30) + 1), 0); // sparse: costs no disk
+    fs::create_directory(folder / "folder.bt");
+
+    Write(folder / "good.bt", kOneBasePose);
+    pendingOpenPath = folder / "good.bt";
+    Frame();
+    const std::string status = statusText;
+    const fs::path document = currentPath;
+    ASSERT_EQ(Graph(), kOneBasePose);
+
+    for (const fs::path& refused : {fifo, fs::path("/dev/zero"), socketPath, folder / "folder.bt", huge})
+    {
+        SCOPED_TRACE(refused);
+        errors.clear();
+        const auto start = std::chrono::steady_clock::now();
+        answers.push_back(refused);
+        OpenCommand();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(errors, std::vector<std::string>{"Failed to open file."});
+        EXPECT_EQ(Graph(), kOneBasePose);
+        EXPECT_EQ(currentPath, document);
+        EXPECT_EQ(statusText, status);
+    }
+    ::close(listener);
 }
 
 TEST_F(FileCommandsTest, PendingFileOpensAtTheNextFrame)

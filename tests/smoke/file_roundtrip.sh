@@ -32,12 +32,6 @@ wait_display() {
   fail "the X server did not come back"
 }
 
-# Ids of top-level windows named exactly $1, as the X server lists them
-# (xdotool does not see SDL's message box).
-top_windows_named() {
-  xwininfo -root -children | awk -v name="\"$1\":" '$2 == name { print $1 }'
-}
-
 start_xvfb
 cd "$work"
 # One client stays connected throughout, so the server never resets between
@@ -125,20 +119,8 @@ cp "$data/malformed.bt" broken.bt
 wait_display
 "$pelmora" broken.bt &
 app_pid=$!
-box=
-for _ in $(seq 300); do
-  box=$(top_windows_named Error | head -n 1)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no Error box for a malformed file: $(xwininfo -root -children)"
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key Return
-for _ in $(seq 50); do
-  [ -z "$(top_windows_named Error)" ] && break
-  sleep 0.1
-done
-[ -z "$(top_windows_named Error)" ] || fail "the Error box did not close on Return"
+box=$(wait_error_box) || fail "no Error box for a malformed file: $(xwininfo -root -children)"
+dismiss_error_box "$box" || fail "the Error box did not close on Return"
 cmp -s broken.bt "$data/malformed.bt" || fail "the malformed file was changed"
 
 terminate

@@ -58,3 +58,43 @@ terminate() {
   app_pid=
   return $code
 }
+
+# Ids of top-level windows named exactly $1, as the X server lists them
+# (xdotool does not see SDL's message box).
+top_windows_named() {
+  xwininfo -root -children | awk -v name="\"$1\":" '$2 == name { print $1 }'
+}
+
+# Waits for the "Error" box; prints its id.
+wait_error_box() {
+  local box
+  for _ in $(seq 300); do
+    box=$(top_windows_named Error | head -n 1)
+    [ -n "$box" ] && { echo "$box"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Presses Return on the "Error" box $1 and waits until it is gone.
+dismiss_error_box() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key Return
+  for _ in $(seq 50); do
+    [ -z "$(top_windows_named Error)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Whether window $1 shows the default graph: the header bands of "Full
+# Animation" (green) and "Actor" (red) in the left and right halves.
+shows_default_graph() {
+  local shot="$work/graph.png" green red
+  import -window "$1" "$shot" || fail "import could not take a screenshot"
+  green=$(/usr/bin/convert "$shot" -crop 640x500+0+200 +repage -fuzz 12% -fill white -opaque "rgb(90,136,44)" \
+          -fill black +opaque white -format '%[fx:mean]' info:)
+  red=$(/usr/bin/convert "$shot" -crop 640x500+640+200 +repage -fuzz 12% -fill white -opaque "rgb(153,0,0)" \
+        -fill black +opaque white -format '%[fx:mean]' info:)
+  awk -v g="$green" -v r="$red" 'BEGIN { exit !(g > 0.001 && r > 0.001) }'
+}
