@@ -5,13 +5,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "app.h"
+#include "command_line.h"
 #include "desktop.h"
 #include "file_drops.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
+#include "render_picture.h"
 #include "window_icon.h"
 
 namespace {
@@ -93,6 +96,12 @@ bool DrainEvents(SDL_Window* window, FileDrops& drops)
 
 int main(int argc, char** argv)
 {
+    // The command-line tools run and end here, before any window is made.
+    const StartUp start = RunCommandLine(argc, argv, RenderGraphPicture, std::cout, std::cerr);
+    if (!start.openEditor)
+        return start.exitCode;
+    pendingOpenPath = start.openPath;
+
     // The window manager groups and themes us by this class.
     setenv("SDL_VIDEO_X11_WMCLASS", "ImGui Example", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Pelmora");
@@ -124,9 +133,6 @@ int main(int argc, char** argv)
         return Fail("cannot create the window");
     mainWindow = window.handle;
     SetWindowIcon(window.handle);
-
-    if (argc > 1)
-        pendingOpenPath = std::filesystem::path(argv[1]);
 
     GlContext gl;
     gl.window = window.handle;
