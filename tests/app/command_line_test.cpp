@@ -1,9 +1,11 @@
 // The command line: how arguments are read, what each tool prints and
 // returns, and what --check and --format do to real files.
-#include <fcntl.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -274,17 +276,10 @@ TEST_F(FileToolsTest, CheckReportsGoodFilesWithTheirCounts)
 // Each refusal is the editor's own "Error" box text, word for word.
 TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
 {
-    const std::string fifo = (folder / "pipe.bt").string();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string huge = Write("huge.bt", "");
-    ASSERT_EQ(::truncate(huge.c_str(), (off_t(1) << 30) + 1), 0); // sparse: costs no disk
     fs::create_directory(folder / "folder.bt");
-    const std::pair<std::string, std::string> cases[] = {
+    std::vector<std::pair<std::string, std::string>> cases = {
         {(folder / "missing.bt").string(), "Failed to open file."},
-        {fifo, "Failed to open file."},
-        {huge, "Failed to open file."},
         {(folder / "folder.bt").string(), "Failed to open file."},
-        {"/dev/zero", "Failed to open file."},
         {Write("empty.bt", ""),
          "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 1: "
          "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
@@ -298,6 +293,15 @@ TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
         {Write("pins.bt", R"({"nodes":[{"id":2147483647,"pos":[0,0],"type":"actor"}]})"),
          "Failed to load blend graph file. Error: [P] Node ID exceeds maximum value."},
     };
+#ifndef _WIN32
+    // Never read: one would block for good, one never ends, one is far too big.
+    const std::string fifo = (folder / "pipe.bt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = Write("huge.bt", "");
+    fs::resize_file(huge, (std::uintmax_t(1) << 30) + 1); // sparse: costs no disk
+    for (const std::string& refused : {fifo, std::string("/dev/zero"), huge})
+        cases.emplace_back(refused, "Failed to open file.");
+#endif
     for (const auto& [file, message] : cases)
     {
         SCOPED_TRACE(file);
@@ -323,7 +327,8 @@ TEST_F(FileToolsTest, FormatRewritesFilesIntoSavedFormKeepingTheirPermissions)
                                     "    {\"type\": \"anim\", \"id\": 10, \"pos\": [16, 256], \"note\": \"walk\"},\n"
                                     "    {\"type\": \"actor\", \"id\": 20, \"pos\": [1056, 256]}\n  ]\n}\n";
     const std::string file = Write("hand.bt", handWritten);
-    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(file, mode);
 
     std::string out;
     EXPECT_EQ(Format({file}, true, out), 1);
@@ -333,9 +338,9 @@ TEST_F(FileToolsTest, FormatRewritesFilesIntoSavedFormKeepingTheirPermissions)
     EXPECT_EQ(Format({file}, false, out), 0);
     EXPECT_EQ(out, file + ": formatted\n");
     EXPECT_EQ(FileBytes(file), kDefaultGraph);
-    struct stat info = {};
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(file).permissions(), mode);
+#endif
 
     // What --format writes is what Save writes.
     LoadBlendGraph(file);
@@ -349,14 +354,9 @@ TEST_F(FileToolsTest, FormatLeavesCanonicalAndRefusedFilesUntouched)
     const std::string refused = Write("refused.bt", R"({"nodes":[{"id":1,"pos":[0,0],"type":"Anim"}],"version":1})");
     const std::string broken = Write("broken.bt", "{\"nodes\":[");
     // An hour ago: a rewrite, even of the same bytes, would move it.
-    const timespec past[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    const fs::file_time_type past = fs::last_write_time(canonical) - std::chrono::hours(1);
     for (const std::string& file : {canonical, refused, broken})
-        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), past, 0), 0);
-    auto modified = [](const std::string& file) {
-        struct stat info = {};
-        ::stat(file.c_str(), &info);
-        return info.st_mtim.tv_sec;
-    };
+        fs::last_write_time(file, past);
 
     for (bool checkOnly : {false, true})
     {
@@ -371,7 +371,7 @@ TEST_F(FileToolsTest, FormatLeavesCanonicalAndRefusedFilesUntouched)
         EXPECT_EQ(out, checked);
 
         for (const std::string& file : {canonical, refused, broken})
-            EXPECT_EQ(modified(file), past[1].tv_sec) << file;
+            EXPECT_EQ(fs::last_write_time(file), past) << file;
         EXPECT_EQ(FileBytes(canonical), kDefaultGraph);
         EXPECT_EQ(FileBytes(broken), "{\"nodes\":[");
     }

@@ -2,9 +2,8 @@
 // holds when the test ends.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -13,9 +12,16 @@ class TempFolder
 public:
     explicit TempFolder(const char* prefix = "pelmora-test")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        std::random_device random;
+        // A name nobody else holds: create_directory refuses one that exists.
+        for (int attempt = 0; attempt < 100 && path_.empty() && !base.empty(); ++attempt)
+        {
+            const std::filesystem::path candidate = base / (std::string(prefix) + "-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate, error))
+                path_ = candidate;
+        }
     }
     ~TempFolder()
     {
