@@ -1,7 +1,6 @@
 // The process: one window with an OpenGL 3 context, the frame loop that
 // drives Dear ImGui, and the files that reach us from outside the menus.
 #include <SDL.h>
-#include <SDL_opengl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "command_line.h"
 #include "desktop.h"
 #include "file_drops.h"
+#include "gl_frame.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
@@ -116,15 +116,7 @@ int main(int argc, char** argv)
     if (!video.ok)
         return Fail("cannot open the display (is DISPLAY set?)");
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    RequestGlContext();
 
     Window window;
     window.handle = SDL_CreateWindow("Pelmora", 100, 100, 1280, 800,
@@ -171,11 +163,7 @@ int main(int argc, char** argv)
         ImGui::EndFrame();
         ImGui::Render();
 
-        glViewport(0, 0, clientWidth, clientHeight);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        glFinish();
+        RenderUiFrame(clientWidth, clientHeight);
         SDL_GL_SwapWindow(window.handle);
     }
 

@@ -13,6 +13,7 @@
 #include "blend_file.h"
 #include "desktop.h"
 #include "editor.h"
+#include "gl_frame.h"
 #include "graph_picture.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
@@ -104,14 +105,7 @@ int RenderGraphPicture(const CommandLine& request, std::ostream& err)
     OffscreenVideo video;
     if (!video.ok)
         return Fail(err, std::string("cannot draw off screen: ") + SDL_GetError());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    RequestGlContext();
     Surface surface;
     surface.window = SDL_CreateWindow("Pelmora", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (surface.window)
@@ -139,11 +133,7 @@ int RenderGraphPicture(const CommandLine& request, std::ostream& err)
         body();
         ImGui::Render();
     });
-    glViewport(0, 0, width, height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    glFinish();
+    RenderUiFrame(width, height);
 
     const std::vector<uint8_t> pixels = ReadPixels(width, height);
     const std::string png = EncodePng(pixels.data(), width, height);
