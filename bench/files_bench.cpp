@@ -9,6 +9,8 @@
 //   files/text/N   the writer alone: the file's bytes from the editor's graph
 //   files/parse/N  the JSON library's bare parse of the same bytes
 //   files/dump/N   the JSON library's bare dump of the parsed document
+//   cli/check/N    `pelmora --check FILE` without the process start: a fresh
+//                  editor, the file read from disk, the line printed
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +26,7 @@
 
 #include "app.h"
 #include "blend_file.h"
+#include "command_line.h"
 #include "editor.h"
 #include "file_commands.h"
 #include "nodekit.h"
@@ -185,6 +189,22 @@ void FilesDump(benchmark::State& state)
     Report(state, bench.bytes);
 }
 
+void CliCheck(benchmark::State& state)
+{
+    FileBench& bench = Bench();
+    const std::vector<std::string> files = {bench.path.string()};
+    std::ostringstream out;
+    for (auto _ : state)
+    {
+        out.str(std::string());
+        if (CheckFiles(files, out) != 0)
+            state.SkipWithError("the file did not check");
+    }
+    if (out.str().find(": ok (20000 nodes, ") == std::string::npos)
+        state.SkipWithError(("unexpected report: " + out.str()).c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bench.bytes.size()));
+}
+
 } // namespace
 
 BENCHMARK(FilesLoad)->Name("files/load/20000")->Unit(benchmark::kMillisecond);
@@ -192,3 +212,4 @@ BENCHMARK(FilesSave)->Name("files/save/20000")->Unit(benchmark::kMillisecond);
 BENCHMARK(FilesText)->Name("files/text/20000")->Unit(benchmark::kMillisecond);
 BENCHMARK(FilesParse)->Name("files/parse/20000")->Unit(benchmark::kMillisecond);
 BENCHMARK(FilesDump)->Name("files/dump/20000")->Unit(benchmark::kMillisecond);
+BENCHMARK(CliCheck)->Name("cli/check/20000")->Unit(benchmark::kMillisecond);

@@ -54,8 +54,12 @@ struct LoadOutcome
     std::string message; // what to tell the user when it is not Loaded
 };
 
-// Reads the file at `path` into `editor`.
+// Reads the file at `path` into `editor`. Only a regular file of at most
+// 1 GiB is read: a FIFO, a device or a folder "cannot be opened", without
+// ever blocking on it.
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path);
+// The same, keeping the file's bytes as they were read in `bytes`.
+LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path, std::string& bytes);
 // The same from bytes already in memory (the file's whole contents).
 LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes);
 // The same again, parsing the whole document before reading any node: what

@@ -309,10 +309,16 @@ LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes)
     return ReplaceGraph(editor, [&](uint64_t& maxId) { ReadNodes(editor, document, maxId); });
 }
 
-LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path)
+LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path, std::string& bytes)
 {
-    std::string bytes;
+    bytes.clear();
     if (!ReadWholeFile(path, bytes))
         return {LoadResult::CannotOpen, "Failed to open file."};
     return ParseBlendGraph(editor, bytes);
+}
+
+LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path)
+{
+    std::string bytes;
+    return ReadBlendGraph(editor, path, bytes);
 }

@@ -1,17 +1,20 @@
 // The process: one window with an OpenGL 3 context, the frame loop that
 // drives Dear ImGui, and the files that reach us from outside the menus.
 #include <SDL.h>
-#include <SDL_opengl.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "app.h"
+#include "command_line.h"
 #include "desktop.h"
 #include "file_drops.h"
+#include "gl_frame.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
+#include "render_picture.h"
 #include "window_icon.h"
 
 namespace {
@@ -93,6 +96,12 @@ bool DrainEvents(SDL_Window* window, FileDrops& drops)
 
 int main(int argc, char** argv)
 {
+    // The command-line tools run and end here, before any window is made.
+    const StartUp start = RunCommandLine(argc, argv, RenderGraphPicture, std::cout, std::cerr);
+    if (!start.openEditor)
+        return start.exitCode;
+    pendingOpenPath = start.openPath;
+
     // The window manager groups and themes us by this class.
     setenv("SDL_VIDEO_X11_WMCLASS", "ImGui Example", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Pelmora");
@@ -107,15 +116,7 @@ int main(int argc, char** argv)
     if (!video.ok)
         return Fail("cannot open the display (is DISPLAY set?)");
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    RequestGlContext();
 
     Window window;
     window.handle = SDL_CreateWindow("Pelmora", 100, 100, 1280, 800,
@@ -124,9 +125,6 @@ int main(int argc, char** argv)
         return Fail("cannot create the window");
     mainWindow = window.handle;
     SetWindowIcon(window.handle);
-
-    if (argc > 1)
-        pendingOpenPath = std::filesystem::path(argv[1]);
 
     GlContext gl;
     gl.window = window.handle;
@@ -165,11 +163,7 @@ int main(int argc, char** argv)
         ImGui::EndFrame();
         ImGui::Render();
 
-        glViewport(0, 0, clientWidth, clientHeight);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        glFinish();
+        RenderUiFrame(clientWidth, clientHeight);
         SDL_GL_SwapWindow(window.handle);
     }
 

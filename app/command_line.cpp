@@ -1,0 +1,253 @@
+#include "command_line.h"
+
+#include <ostream>
+#include <string_view>
+
+#include "blend_file.h"
+#include "editor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kHelp =
+    "Usage: pelmora [FILE]\n"
+    "       pelmora --check FILE...\n"
+    "       pelmora --format [--check] FILE...\n"
+    "       pelmora --render FILE -o OUT.png [--size WIDTHxHEIGHT]\n"
+    "\n"
+    "Pelmora edits animation blend trees (*.bt). Given a FILE, the editor opens it.\n"
+    "The tools below need no window and no display.\n"
+    "\n"
+    "  --check          read each file as the editor would open it and print\n"
+    "                   \"FILE: ok (N nodes, M links)\" or why it cannot be opened\n"
+    "  --format         rewrite each file as the editor would save it; files\n"
+    "                   already in that form are left untouched\n"
+    "  --format --check list the files that are not in saved form, write nothing\n"
+    "  --render         draw the graph of FILE, framed whole, into a PNG picture\n"
+    "  -o, --output OUT the picture to write\n"
+    "  --size WxH       the picture's size in pixels (default 1920x1080)\n"
+    "  --help           show this help\n"
+    "  --version        show the version\n"
+    "  --               end of options: what follows are file names\n"
+    "\n"
+    "Exit status: 0 success; 1 a file was refused, or is not in saved form\n"
+    "(--format --check); 2 wrong arguments.\n";
+
+// A side of a picture: whole pixels, from 1 to kMaxPictureSide.
+bool ParseSide(std::string_view text, int& side)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    int value = 0;
+    for (char c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > kMaxPictureSide)
+        return false;
+    side = value;
+    return true;
+}
+
+bool ParseSize(std::string_view text, int& width, int& height)
+{
+    const size_t x = text.find('x');
+    return x != std::string_view::npos && ParseSide(text.substr(0, x), width) && ParseSide(text.substr(x + 1), height);
+}
+
+CommandLine UsageError(std::string error)
+{
+    CommandLine usage;
+    usage.command = Command::UsageError;
+    usage.error = std::move(error);
+    return usage;
+}
+
+// "--name=value" gives value; "--name" and "-o" take the next argument.
+bool TakeValue(std::string_view arg, std::string_view name, int argc, const char* const argv[], int& i,
+               std::string& value, bool& missing)
+{
+    if (arg == name)
+    {
+        missing = i + 1 >= argc;
+        if (!missing)
+            value = argv[++i];
+        return true;
+    }
+    if (name.size() > 2 && arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=')
+    {
+        value = std::string(arg.substr(name.size() + 1));
+        missing = value.empty();
+        return true;
+    }
+    return false;
+}
+
+void Report(std::ostream& out, const std::string& file, const std::string& what)
+{
+    out << file << ": " << what << '\n';
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const argv[])
+{
+    CommandLine line;
+    bool help = false, version = false, check = false, format = false, render = false;
+    bool hasOutput = false, hasSize = false, optionsEnded = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-')
+        {
+            line.files.emplace_back(arg); // "-" is a file name too
+            continue;
+        }
+        std::string value;
+        bool missing = false;
+        if (arg == "--")
+            optionsEnded = true;
+        else if (arg == "--help" || arg == "-h")
+            help = true;
+        else if (arg == "--version")
+            version = true;
+        else if (arg == "--check")
+            check = true;
+        else if (arg == "--format")
+            format = true;
+        else if (arg == "--render")
+            render = true;
+        else if (TakeValue(arg, "-o", argc, argv, i, value, missing) ||
+                 TakeValue(arg, "--output", argc, argv, i, value, missing))
+        {
+            if (missing)
+                return UsageError("option '" + std::string(arg) + "' needs a file name");
+            line.output = value;
+            hasOutput = true;
+        }
+        else if (TakeValue(arg, "--size", argc, argv, i, value, missing))
+        {
+            if (missing || !ParseSize(value, line.width, line.height))
+                return UsageError("--size wants WIDTHxHEIGHT in pixels, each from 1 to " +
+                                  std::to_string(kMaxPictureSide) + ", not '" + value + "'");
+            hasSize = true;
+        }
+        else
+            return UsageError("unknown option '" + std::string(arg) + "'");
+    }
+
+    if (help)
+        line.command = Command::Help;
+    else if (version)
+        line.command = Command::Version;
+    else if (render)
+    {
+        if (check || format)
+            return UsageError("--render does not go with --check or --format");
+        if (line.files.size() != 1)
+            return UsageError("--render draws one file");
+        if (!hasOutput)
+            return UsageError("--render needs the picture's name: -o OUT.png");
+        line.command = Command::Render;
+    }
+    else if (hasOutput || hasSize)
+        return UsageError("-o and --size go with --render");
+    else if (format || check)
+    {
+        if (line.files.empty())
+            return UsageError(std::string(format ? "--format" : "--check") + " needs at least one file");
+        line.command = format ? Command::Format : Command::Check;
+        line.checkOnly = format && check;
+    }
+    return line;
+}
+
+StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer& render, std::ostream& out,
+                       std::ostream& err)
+{
+    const CommandLine line = ParseCommandLine(argc, argv);
+    StartUp start;
+    switch (line.command)
+    {
+    case Command::Editor:
+        start.openEditor = true;
+        if (!line.files.empty())
+            start.openPath = fs::path(line.files.front());
+        break;
+    case Command::Help: out << kHelp; break;
+    case Command::Version: out << "pelmora " << PELMORA_VERSION << '\n'; break;
+    case Command::Check: start.exitCode = CheckFiles(line.files, out); break;
+    case Command::Format: start.exitCode = FormatFiles(line.files, line.checkOnly, out); break;
+    case Command::Render:
+        if (render)
+            start.exitCode = render(line, err);
+        else
+        {
+            err << "pelmora: --render is not available on this system\n";
+            start.exitCode = 1;
+        }
+        break;
+    case Command::UsageError:
+        err << "pelmora: " << line.error << "; see 'pelmora --help'\n";
+        start.exitCode = 2;
+        break;
+    }
+    out.flush();
+    return start;
+}
+
+int CheckFiles(const std::vector<std::string>& files, std::ostream& out)
+{
+    int exitCode = 0;
+    for (const std::string& file : files)
+    {
+        Editor editor; // each file on its own, as if opened first thing
+        const LoadOutcome outcome = ReadBlendGraph(editor, fs::path(file));
+        if (outcome.result == LoadResult::Loaded)
+            Report(out, file,
+                   "ok (" + std::to_string(editor.nodes.size()) + " nodes, " + std::to_string(editor.links.size()) +
+                       " links)");
+        else
+        {
+            Report(out, file, outcome.message);
+            exitCode = 1;
+        }
+    }
+    return exitCode;
+}
+
+int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out)
+{
+    int exitCode = 0;
+    for (const std::string& file : files)
+    {
+        Editor editor;
+        std::string bytes;
+        const LoadOutcome outcome = ReadBlendGraph(editor, fs::path(file), bytes);
+        if (outcome.result != LoadResult::Loaded)
+        {
+            Report(out, file, outcome.message);
+            exitCode = 1;
+            continue;
+        }
+        const std::string saved = BlendGraphText(editor);
+        if (saved == bytes)
+            continue;
+        if (checkOnly)
+        {
+            Report(out, file, "not formatted");
+            exitCode = 1;
+        }
+        else if (!ReplaceFileContents(fs::path(file), saved))
+        {
+            Report(out, file, "Failed to save file.");
+            exitCode = 1;
+        }
+        else
+            Report(out, file, "formatted");
+    }
+    return exitCode;
+}

@@ -1,0 +1,74 @@
+// What `pelmora` does with its arguments: open the editor, with a file or
+// without, or run one of its tools and exit without a window:
+//
+//   pelmora [FILE]
+//   pelmora --check FILE...
+//   pelmora --format [--check] FILE...
+//   pelmora --render FILE -o OUT.png [--size WIDTHxHEIGHT]
+//   pelmora --help | --version
+//
+// `--` ends the options. Exit codes: 0 success, 1 a file was refused (or,
+// for --format --check, is not in saved form), 2 the arguments were wrong.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+enum class Command
+{
+    Editor,
+    Help,
+    Version,
+    Check,
+    Format,
+    Render,
+    UsageError,
+};
+
+// The largest picture side --render accepts, in pixels.
+constexpr int kMaxPictureSide = 8192;
+
+struct CommandLine
+{
+    Command command = Command::Editor;
+    std::vector<std::string> files; // as given; the editor opens the first
+    bool checkOnly = false;         // --format --check: report, write nothing
+    std::string output;             // --render: the PNG file
+    int width = 1920;               // --render: the picture's size
+    int height = 1080;
+    std::string error; // UsageError: what is wrong, in one line
+};
+
+CommandLine ParseCommandLine(int argc, const char* const argv[]);
+
+// Draws the graph of `request.files[0]` into the PNG `request.output`;
+// returns the exit code, telling what went wrong on `err`.
+using PictureRenderer = std::function<int(const CommandLine& request, std::ostream& err)>;
+
+struct StartUp
+{
+    bool openEditor = false;
+    std::filesystem::path openPath; // the file to open, or empty
+    int exitCode = 0;               // when the editor is not to open
+};
+
+// Runs the tool the arguments ask for and tells how it went, or says that the
+// editor should open. The tools report on `out`, usage errors go to `err`.
+StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer& render, std::ostream& out,
+                       std::ostream& err);
+
+// --check: reads each file as opening it in the editor would and prints
+// "FILE: ok (N nodes, M links)" or "FILE: " and the text of the "Error" box.
+// 0 when every file is good, 1 otherwise.
+int CheckFiles(const std::vector<std::string>& files, std::ostream& out);
+
+// --format: rewrites each file that reads well but differs from what a save
+// would write, with the same atomic replace (its permission bits kept), and
+// prints "FILE: formatted". A file already in that form is left untouched
+// (its modification time too); a refused one is reported as --check does.
+// With `checkOnly`, nothing is written and such files are listed as
+// "FILE: not formatted". 0 when every file is (or now is) in saved form.
+int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out);

@@ -1,0 +1,382 @@
+// The command line: how arguments are read, what each tool prints and
+// returns, and what --check and --format do to real files.
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "blend_file.h"
+#include "command_line.h"
+#include "file_bytes.h"
+#include "file_commands.h"
+#include "platform.h"
+#include "temp_folder.h"
+#include "ui_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kDefaultGraph =
+    R"({"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},)"
+    R"({"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1})";
+
+CommandLine Parse(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "pelmora");
+    return ParseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+struct ParseCase
+{
+    std::vector<const char*> args;
+    Command command;
+    std::vector<std::string> files = {};
+    bool checkOnly = false;
+    std::string output = {};
+    int width = 1920;
+    int height = 1080;
+};
+
+TEST(ParseCommandLine, ReadsEachWayOfStarting)
+{
+    const ParseCase cases[] = {
+        {{}, Command::Editor},
+        {{"walk.bt"}, Command::Editor, {"walk.bt"}},
+        {{"a.bt", "b.bt"}, Command::Editor, {"a.bt", "b.bt"}},
+        {{"-"}, Command::Editor, {"-"}},
+        {{"--", "--check"}, Command::Editor, {"--check"}},
+        {{"--", "--", "-o"}, Command::Editor, {"--", "-o"}},
+        {{"--help"}, Command::Help},
+        {{"-h"}, Command::Help},
+        {{"--check", "a.bt", "--help"}, Command::Help, {"a.bt"}},
+        {{"--version"}, Command::Version},
+        {{"--check", "a.bt", "b.bt"}, Command::Check, {"a.bt", "b.bt"}},
+        {{"a.bt", "--check", "--", "--format"}, Command::Check, {"a.bt", "--format"}},
+        {{"--format", "a.bt"}, Command::Format, {"a.bt"}},
+        {{"--format", "--check", "a.bt"}, Command::Format, {"a.bt"}, true},
+        {{"--check", "a.bt", "--format"}, Command::Format, {"a.bt"}, true},
+        {{"--render", "a.bt", "-o", "a.png"}, Command::Render, {"a.bt"}, false, "a.png"},
+        {{"-o", "a.png", "--render", "a.bt", "--size", "640x480"}, Command::Render, {"a.bt"}, false, "a.png", 640, 480},
+        {{"--render", "--output=a.png", "--size=1x8192", "a.bt"}, Command::Render, {"a.bt"}, false, "a.png", 1, 8192},
+        {{"--render", "a.bt", "--output", "-"}, Command::Render, {"a.bt"}, false, "-"},
+    };
+    for (const ParseCase& c : cases)
+    {
+        const CommandLine line = Parse(c.args);
+        SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(c.args.begin(), c.args.end())));
+        EXPECT_EQ(line.command, c.command) << line.error;
+        EXPECT_EQ(line.files, c.files);
+        EXPECT_EQ(line.checkOnly, c.checkOnly);
+        EXPECT_EQ(line.output, c.output);
+        EXPECT_EQ(line.width, c.width);
+        EXPECT_EQ(line.height, c.height);
+    }
+}
+
+TEST(ParseCommandLine, RefusesWrongArgumentsWithAReason)
+{
+    const std::pair<std::vector<const char*>, const char*> cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x", "a.bt"}, "unknown option '-x'"},
+        {{"--check=a.bt"}, "unknown option '--check=a.bt'"},
+        {{"--help", "--bogus"}, "unknown option '--bogus'"},
+        {{"--check"}, "--check needs at least one file"},
+        {{"--format", "--check"}, "--format needs at least one file"},
+        {{"--render", "a.bt"}, "--render needs the picture's name: -o OUT.png"},
+        {{"--render", "-o", "a.png"}, "--render draws one file"},
+        {{"--render", "a.bt", "b.bt", "-o", "a.png"}, "--render draws one file"},
+        {{"--render", "a.bt", "-o"}, "option '-o' needs a file name"},
+        {{"--render", "a.bt", "--output="}, "option '--output=' needs a file name"},
+        {{"--render", "--check", "a.bt", "-o", "a.png"}, "--render does not go with --check or --format"},
+        {{"-o", "a.png", "a.bt"}, "-o and --size go with --render"},
+        {{"--size", "64x64", "a.bt"}, "-o and --size go with --render"},
+        {{"--render", "a.bt", "-o", "a.png", "--size"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 8192, not ''"},
+    };
+    for (const auto& [args, error] : cases)
+    {
+        const CommandLine line = Parse(args);
+        SCOPED_TRACE(error);
+        EXPECT_EQ(line.command, Command::UsageError);
+        EXPECT_EQ(line.error, error);
+    }
+    for (const char* size : {"0x10", "10x0", "640x", "x480", "640X480", "640*480", "8193x10", "99999999999x1",
+                             "64x48x2", "-64x48", "+64x48", " 64x48", "6 4x48"})
+    {
+        const CommandLine line = Parse({"--render", "a.bt", "-o", "a.png", "--size", size});
+        EXPECT_EQ(line.command, Command::UsageError) << size;
+        EXPECT_EQ(line.error, std::string("--size wants WIDTHxHEIGHT in pixels, each from 1 to 8192, not '") + size + "'");
+    }
+}
+
+struct ToolRun
+{
+    StartUp start;
+    std::string out, err;
+    std::vector<CommandLine> renders; // what the renderer was asked for
+};
+
+ToolRun RunWith(std::vector<const char*> args, int renderResult = 0)
+{
+    args.insert(args.begin(), "pelmora");
+    ToolRun run;
+    std::ostringstream out, err;
+    run.start = RunCommandLine(
+        static_cast<int>(args.size()), args.data(),
+        [&](const CommandLine& request, std::ostream&) {
+            run.renders.push_back(request);
+            return renderResult;
+        },
+        out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+TEST(RunCommandLine, OpensTheEditorOnlyWhenNoToolIsAskedFor)
+{
+    ToolRun run = RunWith({});
+    EXPECT_TRUE(run.start.openEditor);
+    EXPECT_EQ(run.start.openPath, fs::path());
+
+    run = RunWith({"walk.bt", "other.bt"}); // the first file is opened
+    EXPECT_TRUE(run.start.openEditor);
+    EXPECT_EQ(run.start.openPath, fs::path("walk.bt"));
+
+    run = RunWith({"--", "--check"});
+    EXPECT_TRUE(run.start.openEditor);
+    EXPECT_EQ(run.start.openPath, fs::path("--check"));
+    EXPECT_EQ(run.out + run.err, "");
+}
+
+TEST(RunCommandLine, HelpVersionAndUsageErrors)
+{
+    ToolRun run = RunWith({"--help"});
+    EXPECT_FALSE(run.start.openEditor);
+    EXPECT_EQ(run.start.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("Usage: pelmora [FILE]\n", 0), 0u) << run.out;
+    for (const char* option : {"--check", "--format", "--render", "--size", "--version", "--help", "--"})
+        EXPECT_NE(run.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+    EXPECT_EQ(run.err, "");
+
+    run = RunWith({"--version"});
+    EXPECT_FALSE(run.start.openEditor);
+    EXPECT_EQ(run.start.exitCode, 0);
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("pelmora [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << run.out;
+
+    run = RunWith({"--bogus", "walk.bt"});
+    EXPECT_FALSE(run.start.openEditor);
+    EXPECT_EQ(run.start.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "pelmora: unknown option '--bogus'; see 'pelmora --help'\n");
+}
+
+TEST(RunCommandLine, RenderHandsTheRequestToThePlatformAndReturnsItsCode)
+{
+    ToolRun run = RunWith({"--render", "walk.bt", "-o", "walk.png", "--size", "320x200"}, 1);
+    EXPECT_FALSE(run.start.openEditor);
+    EXPECT_EQ(run.start.exitCode, 1);
+    ASSERT_EQ(run.renders.size(), 1u);
+    EXPECT_EQ(run.renders[0].files, std::vector<std::string>{"walk.bt"});
+    EXPECT_EQ(run.renders[0].output, "walk.png");
+    EXPECT_EQ(run.renders[0].width, 320);
+    EXPECT_EQ(run.renders[0].height, 200);
+
+    run = RunWith({"--render", "walk.bt"});
+    EXPECT_EQ(run.start.exitCode, 2);
+    EXPECT_TRUE(run.renders.empty());
+}
+
+// Files on disk, and the error box the editor would show for them.
+class FileToolsTest : public ::testing::Test
+{
+protected:
+    UiFixture ui;
+    TempFolder folder{"pelmora-tools"};
+    std::vector<std::string> errorBoxes;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(folder.Path().empty());
+        Platform fake;
+        fake.showError = [this](const std::string& text) { errorBoxes.push_back(text); };
+        SetPlatform(fake);
+        AppInit(ui.Io());
+    }
+    void TearDown() override
+    {
+        AppShutdown();
+        SetPlatform(Platform());
+        currentPath.clear();
+        statusText.clear();
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        WriteFileBytes(folder / name, bytes);
+        return (folder / name).string();
+    }
+
+    // The text of the "Error" box that opening `file` in the editor shows.
+    std::string ErrorBoxFor(const std::string& file)
+    {
+        errorBoxes.clear();
+        LoadBlendGraph(file);
+        EXPECT_EQ(errorBoxes.size(), 1u) << file;
+        return errorBoxes.empty() ? std::string() : errorBoxes.front();
+    }
+
+    static int Check(const std::vector<std::string>& files, std::string& out)
+    {
+        std::ostringstream stream;
+        const int code = CheckFiles(files, stream);
+        out = stream.str();
+        return code;
+    }
+    static int Format(const std::vector<std::string>& files, bool checkOnly, std::string& out)
+    {
+        std::ostringstream stream;
+        const int code = FormatFiles(files, checkOnly, stream);
+        out = stream.str();
+        return code;
+    }
+};
+
+TEST_F(FileToolsTest, CheckReportsGoodFilesWithTheirCounts)
+{
+    const std::string data = PELMORA_TEST_DATA;
+    const std::pair<std::string, std::string> cases[] = {
+        {Write("default.bt", kDefaultGraph), "ok (2 nodes, 0 links)"},
+        {data + "/example.bt", "ok (3 nodes, 2 links)"},
+        {Write("empty.bt", "{}"), "ok (0 nodes, 0 links)"},
+        {Write("bom.bt", "\xEF\xBB\xBF" R"({"nodes":null})"), "ok (0 nodes, 0 links)"},
+    };
+    std::vector<std::string> files;
+    std::string expected;
+    for (const auto& [file, report] : cases)
+    {
+        files.push_back(file);
+        expected += file + ": " + report + "\n";
+    }
+    std::string out;
+    EXPECT_EQ(Check(files, out), 0);
+    EXPECT_EQ(out, expected);
+}
+
+// Each refusal is the editor's own "Error" box text, word for word.
+TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
+{
+    fs::create_directory(folder / "folder.bt");
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {(folder / "missing.bt").string(), "Failed to open file."},
+        {(folder / "folder.bt").string(), "Failed to open file."},
+        {Write("empty.bt", ""),
+         "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 1: "
+         "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {std::string(PELMORA_TEST_DATA) + "/malformed.bt",
+         "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 51: "
+         "syntax error while parsing object - unexpected end of input; expected '}'"},
+        {Write("unknown.bt", R"({"nodes":[{"id":1,"pos":[0,0],"type":"Anim"}]})"),
+         "Failed to load blend graph file. Error: Node has unknown type."},
+        {Write("nopos.bt", R"({"nodes":[{"id":1,"type":"actor"}]})"),
+         "Failed to load blend graph file. Error: [json.exception.type_error.302] type must be number, but is null"},
+        {Write("pins.bt", R"({"nodes":[{"id":2147483647,"pos":[0,0],"type":"actor"}]})"),
+         "Failed to load blend graph file. Error: [P] Node ID exceeds maximum value."},
+    };
+#ifndef _WIN32
+    // Never read: one would block for good, one never ends, one is far too big.
+    const std::string fifo = (folder / "pipe.bt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = Write("huge.bt", "");
+    fs::resize_file(huge, (std::uintmax_t(1) << 30) + 1); // sparse: costs no disk
+    for (const std::string& refused : {fifo, std::string("/dev/zero"), huge})
+        cases.emplace_back(refused, "Failed to open file.");
+#endif
+    for (const auto& [file, message] : cases)
+    {
+        SCOPED_TRACE(file);
+        std::string out;
+        EXPECT_EQ(Check({file}, out), 1);
+        EXPECT_EQ(out, file + ": " + message + "\n");
+        EXPECT_EQ(message, ErrorBoxFor(file));
+    }
+
+    // One bad file among good ones: a line for each, in order, and exit 1.
+    const std::string good = Write("good.bt", kDefaultGraph);
+    std::string out;
+    EXPECT_EQ(Check({good, cases[0].first, good}, out), 1);
+    EXPECT_EQ(out, good + ": ok (2 nodes, 0 links)\n" + cases[0].first + ": Failed to open file.\n" + good +
+                       ": ok (2 nodes, 0 links)\n");
+}
+
+TEST_F(FileToolsTest, FormatRewritesFilesIntoSavedFormKeepingTheirPermissions)
+{
+    // The default graph as someone might write it by hand: indented, members
+    // in another order, other ids, a byte-order mark, an unknown member.
+    const std::string handWritten = "\xEF\xBB\xBF{\n  \"version\": 1,\n  \"nodes\": [\n"
+                                    "    {\"type\": \"anim\", \"id\": 10, \"pos\": [16, 256], \"note\": \"walk\"},\n"
+                                    "    {\"type\": \"actor\", \"id\": 20, \"pos\": [1056, 256]}\n  ]\n}\n";
+    const std::string file = Write("hand.bt", handWritten);
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(file, mode);
+
+    std::string out;
+    EXPECT_EQ(Format({file}, true, out), 1);
+    EXPECT_EQ(out, file + ": not formatted\n");
+    EXPECT_EQ(FileBytes(file), handWritten);
+
+    EXPECT_EQ(Format({file}, false, out), 0);
+    EXPECT_EQ(out, file + ": formatted\n");
+    EXPECT_EQ(FileBytes(file), kDefaultGraph);
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(file).permissions(), mode);
+#endif
+
+    // What --format writes is what Save writes.
+    LoadBlendGraph(file);
+    SaveBlendGraph(folder / "saved.bt");
+    EXPECT_EQ(FileBytes(folder / "saved.bt"), FileBytes(file));
+}
+
+TEST_F(FileToolsTest, FormatLeavesCanonicalAndRefusedFilesUntouched)
+{
+    const std::string canonical = Write("canonical.bt", kDefaultGraph);
+    const std::string refused = Write("refused.bt", R"({"nodes":[{"id":1,"pos":[0,0],"type":"Anim"}],"version":1})");
+    const std::string broken = Write("broken.bt", "{\"nodes\":[");
+    // An hour ago: a rewrite, even of the same bytes, would move it.
+    const fs::file_time_type past = fs::last_write_time(canonical) - std::chrono::hours(1);
+    for (const std::string& file : {canonical, refused, broken})
+        fs::last_write_time(file, past);
+
+    for (bool checkOnly : {false, true})
+    {
+        SCOPED_TRACE(checkOnly ? "--format --check" : "--format");
+        std::string out;
+        EXPECT_EQ(Format({canonical}, checkOnly, out), 0);
+        EXPECT_EQ(out, "");
+
+        EXPECT_EQ(Format({refused, canonical, broken}, checkOnly, out), 1);
+        std::string checked;
+        Check({refused, broken}, checked);
+        EXPECT_EQ(out, checked);
+
+        for (const std::string& file : {canonical, refused, broken})
+            EXPECT_EQ(fs::last_write_time(file), past) << file;
+        EXPECT_EQ(FileBytes(canonical), kDefaultGraph);
+        EXPECT_EQ(FileBytes(broken), "{\"nodes\":[");
+    }
+    // Only the file itself was ever in the folder: nothing left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 3);
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The real program's command line, as a shell or a build pipeline runs it:
+# each way of starting, its exit code and what it prints. No display is
+# needed; the editor itself is only started without one, to see that it was
+# the editor that started.
+#   options.sh PELMORA DATA_DIR VERSION
+set -u
+pelmora=$(realpath "$1")
+data=$(realpath "$2")
+version=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+failures=0
+fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+
+# run CODE STDOUT_PATTERN STDERR_PATTERN ARGS...: the exit code must be CODE,
+# and each stream must match its shell pattern (an empty pattern: nothing).
+run() {
+  local code=$1 out_pattern=$2 err_pattern=$3 got
+  shift 3
+  "$pelmora" "$@" >"$work/out" 2>"$work/err"
+  got=$?
+  local out err
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+  [ "$got" -eq "$code" ] || fail "pelmora $*: exit code $got, not $code (stderr: $err)"
+  # shellcheck disable=SC2053
+  [[ "$out" == $out_pattern ]] || fail "pelmora $*: stdout is '$out', not like '$out_pattern'"
+  # shellcheck disable=SC2053
+  [[ "$err" == $err_pattern ]] || fail "pelmora $*: stderr is '$err', not like '$err_pattern'"
+}
+
+cp "$data/example.bt" good.bt
+cp "$data/malformed.bt" bad.bt
+cp "$data/example.bt" -- --check # a blend tree whose name is an option
+printf '{"nodes":null,"version":1}' > canonical.bt
+printf '{ "version": 1 }' > loose.bt
+
+# Help and version.
+run 0 "Usage: pelmora \\[FILE\\]*--render FILE -o OUT.png*" "" --help
+run 0 "pelmora $version" "" --version
+
+# Wrong arguments: exit 2 and one line that names the fault and points to --help.
+run 2 "" "pelmora: unknown option '--bogus'; see 'pelmora --help'" --bogus good.bt
+run 2 "" "pelmora: --check needs at least one file; see 'pelmora --help'" --check
+run 2 "" "pelmora: --render needs the picture's name: -o OUT.png; see 'pelmora --help'" --render good.bt
+
+# --check: one line per file, exit 1 as soon as one is not good.
+run 0 "good.bt: ok (3 nodes, 2 links)" "" --check good.bt
+run 1 "good.bt: ok (3 nodes, 2 links)
+missing.bt: Failed to open file.
+bad.bt: Failed to parse blend graph file. Error: *" "" --check good.bt missing.bt bad.bt
+run 0 "--check: ok (3 nodes, 2 links)" "" --check -- --check
+
+# --format: canonical and refused files stay as they are; --format --check writes nothing.
+run 0 "" "" --format canonical.bt
+run 1 "loose.bt: not formatted" "" --format --check loose.bt canonical.bt
+[ "$(cat loose.bt)" = '{ "version": 1 }' ] || fail "--format --check wrote loose.bt"
+run 1 "loose.bt: formatted
+bad.bt: Failed to parse blend graph file. Error: *" "" --format loose.bt bad.bt
+[ "$(cat loose.bt)" = '{"nodes":null,"version":1}' ] || fail "--format did not rewrite loose.bt: $(cat loose.bt)"
+cmp -s bad.bt "$data/malformed.bt" || fail "--format changed a file it refused"
+
+# --render draws without a display; a refused file gives no picture.
+run 0 "" "" --render good.bt -o good.png --size 320x200
+[ "$(head -c 8 good.png | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] || fail "good.png is not a PNG"
+run 1 "" "missing.bt: Failed to open file." --render missing.bt -o missing.png
+[ ! -e missing.png ] || fail "a picture was written for a missing file"
+
+# Without options the editor starts: here, with no display, it says so.
+run 1 "" "pelmora: cannot open the display*" 
+run 1 "" "pelmora: cannot open the display*" -- --check
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "PASSED"
