@@ -14,8 +14,12 @@ app_pid=$!
 win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
 box=$(wait_error_box) || fail "no Error box for a FIFO: $(xwininfo -root -children)"
 dismiss_error_box "$box" || fail "the Error box did not close on Return"
-sleep 1
-shows_default_graph "$win" || fail "the default graph is not shown after the Error box"
+shown=
+for _ in $(seq 20); do # a loaded machine may take a while to draw the next frame
+  shows_default_graph "$win" && { shown=1; break; }
+  sleep 0.5
+done
+[ -n "$shown" ] || fail "the default graph is not shown after the Error box"
 
 terminate
 code=$?
