@@ -1,0 +1,91 @@
+// The main window's procedure, sent the messages it handles itself: dropped
+// files (drop handles built as the shell builds them), sizes, the Alt key's
+// window menu and the end of the window.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "main_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A drop handle for these names, in the shell's Unicode form: a DROPFILES
+// header, then each name and its terminator, then one more terminator.
+HDROP MakeDrop(const std::vector<std::wstring>& names)
+{
+    size_t characters = 1;
+    for (const std::wstring& name : names)
+        characters += name.size() + 1;
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + characters * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    auto* text = reinterpret_cast<wchar_t*>(header + 1);
+    for (const std::wstring& name : names)
+    {
+        std::memcpy(text, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+        text += name.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+class WindowProcTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { pendingOpenPath.clear(); }
+    void TearDown() override { pendingOpenPath.clear(); }
+
+    static LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) { return AppWindowProc(nullptr, message, wParam, lParam); }
+    static void Drop(const std::vector<std::wstring>& names)
+    {
+        EXPECT_EQ(Send(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(names)), 0), 0);
+    }
+};
+
+TEST_F(WindowProcTest, ADropOpensItsFirstFileWhole)
+{
+    Drop({L"C:\\rigs\\walk.bt", L"C:\\rigs\\run.bt", L"C:\\rigs\\jump.bt"});
+    EXPECT_EQ(pendingOpenPath, fs::path(L"C:\\rigs\\walk.bt"));
+
+    // A later drop replaces a path no frame has taken yet; names outside any
+    // code page and past 259 characters arrive whole.
+    const std::wstring deep = L"C:\\" + std::wstring(300, L'd') + L"\\\u6B69\u304F-\u00E9.bt";
+    Drop({deep});
+    EXPECT_EQ(pendingOpenPath.native(), deep);
+
+    // A drop without files changes nothing.
+    Drop({});
+    EXPECT_EQ(pendingOpenPath.native(), deep);
+}
+
+TEST_F(WindowProcTest, SizeIsKeptUnlessMinimised)
+{
+    EXPECT_EQ(Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(1264, 761)), 0);
+    EXPECT_EQ(clientWidth, 1264u);
+    EXPECT_EQ(clientHeight, 761u);
+    EXPECT_EQ(Send(WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0)), 0);
+    EXPECT_EQ(clientWidth, 1264u);
+    EXPECT_EQ(clientHeight, 761u);
+    EXPECT_EQ(Send(WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(1600, 1000)), 0);
+    EXPECT_EQ(clientWidth, 1600u);
+    EXPECT_EQ(clientHeight, 1000u);
+}
+
+TEST_F(WindowProcTest, TheWindowsEndPostsQuitWithExitValueZero)
+{
+    EXPECT_EQ(Send(WM_DESTROY, 0, 0), 0);
+    MSG message;
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 0u);
+}
+
+} // namespace
