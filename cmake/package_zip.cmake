@@ -11,4 +11,6 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME pelmora-${PROJECT_VERSION}-windows-x64)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Pelmora, an editor for animation blend trees")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+# Debugging information stays in the build folder, out of the download.
+set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -44,7 +44,8 @@ start)
   mkdir -p "$WINEPREFIX"
   setsid wineserver -p </dev/null >"$state/wine.log" 2>&1
   "$root/cmake/wine-run.sh" cmd /c exit 0 >>"$state/wine.log" 2>&1 || { cat "$state/wine.log"; exit 1; }
-  mv "$state/display.new" "$state/display"
+  echo "$DISPLAY" >"$state/display"
+  rm -f "$state/display.new"
   echo "Wine session on $DISPLAY, ready in $(( $(date +%s) - start )) s"
   ;;
 *)
