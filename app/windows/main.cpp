@@ -101,21 +101,6 @@ bool SetPixelFormatOf(HWND window)
     return set;
 }
 
-// Takes every queued message without waiting; true when the quit message was among them.
-bool DrainMessages()
-{
-    bool quit = false;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-        if (message.message == WM_QUIT)
-            quit = true;
-    }
-    return quit;
-}
-
 } // namespace
 
 int main(int, char**)

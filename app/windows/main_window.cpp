@@ -50,3 +50,17 @@ LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
+
+bool DrainMessages()
+{
+    bool quit = false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+        if (message.message == WM_QUIT)
+            quit = true;
+    }
+    return quit;
+}

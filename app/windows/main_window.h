@@ -14,3 +14,8 @@ extern UINT clientHeight;
 // keeps the client size, takes dropped files into pendingOpenPath, keeps the
 // Alt key from opening the window menu, and quits when the window goes.
 LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Takes every queued message of the thread without waiting, to the end of the
+// queue; true when the quit message was among them. Unicode throughout: a
+// character typed outside the ANSI code page reaches Dear ImGui as it is.
+bool DrainMessages();

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "app.h"
+#include "imgui_impl_win32.h"
+#include "imgui_internal.h"
 #include "main_window.h"
+#include "ui_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -86,6 +89,64 @@ TEST_F(WindowProcTest, TheWindowsEndPostsQuitWithExitValueZero)
     MSG message;
     ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(message.wParam, 0u);
+}
+
+// A real window of the procedure, with Dear ImGui's Win32 back-end reading its messages.
+class MessagePumpTest : public ::testing::Test
+{
+protected:
+    UiFixture ui;
+    HWND window = nullptr;
+
+    void SetUp() override
+    {
+        WNDCLASSEXW windowClass = {};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = AppWindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"Pelmora Test";
+        ASSERT_NE(RegisterClassExW(&windowClass), 0);
+        window = CreateWindowExW(0, L"Pelmora Test", L"Pelmora Test", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                 nullptr, windowClass.hInstance, nullptr);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(ImGui_ImplWin32_Init(window));
+    }
+    void TearDown() override
+    {
+        ImGui_ImplWin32_Shutdown();
+        DestroyWindow(window);
+        DrainMessages(); // the quit message that WM_DESTROY posts
+        UnregisterClassW(L"Pelmora Test", GetModuleHandleW(nullptr));
+    }
+
+    // The characters Dear ImGui has queued for its next frame.
+    static std::vector<unsigned> TypedCharacters()
+    {
+        std::vector<unsigned> typed;
+        for (const ImGuiInputEvent& event : ImGui::GetCurrentContext()->InputEventsQueue)
+            if (event.Type == ImGuiInputEventType_Text)
+                typed.push_back(event.Text.Char);
+        return typed;
+    }
+};
+
+TEST_F(MessagePumpTest, CharactersOutsideTheAnsiCodePageArriveWhole)
+{
+    // Cyrillic zhe and a CJK character: neither is in Western code pages.
+    PostMessageW(window, WM_CHAR, 0x0436, 1);
+    PostMessageW(window, WM_CHAR, 0x6B69, 1);
+    EXPECT_FALSE(DrainMessages());
+    EXPECT_EQ(TypedCharacters(), (std::vector<unsigned>{0x0436, 0x6B69}));
+}
+
+TEST_F(MessagePumpTest, QuitIsToldOnceEveryQueuedMessageIsHandled)
+{
+    PostQuitMessage(0);
+    PostMessageW(window, WM_CHAR, 'a', 1);
+    EXPECT_TRUE(DrainMessages());
+    EXPECT_EQ(TypedCharacters(), std::vector<unsigned>{'a'});
+    MSG left;
+    EXPECT_FALSE(PeekMessageW(&left, nullptr, 0, 0, PM_NOREMOVE));
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 # pelmora.exe with real keys: a file named on the command line in characters
 # outside any ANSI code page is loaded, and Ctrl+S rewrites it byte for byte
 # as the Linux build does; Ctrl+O opens the "Open" dialog, a typed path opens
-# that file, Escape cancels; Alt+F4 ends the program with exit code 0.
+# that file, Escape cancels, and browsing in it does not move the working
+# folder; Alt+F4 ends the program with exit code 0.
 . "$(dirname "$0")/lib.sh"
 
 # 1. Command line, then Ctrl+S: renumbered ids, compact, members in key order.
@@ -15,6 +16,24 @@ focus "$win"
 ctrl s
 wait_bytes "$name" "$data/example.bt" || fail "Ctrl+S did not re-save '$name' as expected: $(ls -A; cat "$name")"
 [ "$(ls -A | grep -c '\.tmp$')" -eq 0 ] || fail "a temporary file was left: $(ls -A)"
+
+# A dialog that browsed to another folder and was cancelled leaves the working
+# folder as it was: the name from the command line still means the same file.
+mkdir sub
+cp "$data/roundtrip_input.bt" "$name"
+ctrl o
+dialog=$(wait_window Open) || fail "Ctrl+O showed no Open dialog"
+focus "$dialog"
+type_path "$work/sub"
+xdotool key Return
+sleep 0.5
+xdotool key Escape
+wait_gone Open || fail "Escape did not close the Open dialog"
+focus "$win"
+sleep 0.5
+ctrl s
+wait_bytes "$name" "$data/example.bt" || fail "Ctrl+S after browsing did not re-save '$name' where it is"
+[ -z "$(ls -A sub)" ] || fail "Ctrl+S wrote into the folder the dialog browsed to: $(ls -A sub)"
 
 # 2. Ctrl+O and a typed path: the other file becomes the document.
 cp "$data/roundtrip_other.bt" other.bt
