@@ -17,8 +17,5 @@ ctrl s
 wait_bytes "$first" "$data/example.bt" || fail "the dropped file was not loaded and saved: $(cat "$first")"
 cmp -s second.bt "$data/roundtrip_other.bt" || fail "the second dropped file was changed"
 
-"$host_tools/x-close" "$win"
-wait_exit
-code=$?
-[ "$code" -eq 0 ] || fail "exit code after WM_DELETE_WINDOW is $code, not 0"
+close_expecting_exit_0 "$win" close
 echo "PASSED"

@@ -20,11 +20,7 @@ expect_error() {
   dismiss_error_box "$box" || fail "the Error box did not close on Return"
   sleep 1
   shows_default_graph "$win" || fail "the default graph is not shown after the Error box for $file"
-  focus "$win"
-  xdotool key alt+F4
-  wait_exit
-  code=$?
-  [ "$code" -eq 0 ] || fail "exit code after Alt+F4 is $code, not 0"
+  close_expecting_exit_0 "$win" alt+F4
 }
 
 cp "$data/malformed.bt" broken.bt

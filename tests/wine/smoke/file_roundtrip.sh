@@ -62,9 +62,5 @@ sleep 0.5
 ctrl s
 wait_bytes other.bt expected-other.bt || fail "Ctrl+S after a cancelled dialog did not save other.bt: $(cat other.bt)"
 
-focus "$win"
-xdotool key alt+F4
-wait_exit
-code=$?
-[ "$code" -eq 0 ] || fail "exit code after Alt+F4 is $code, not 0"
+close_expecting_exit_0 "$win" alt+F4
 echo "PASSED"

@@ -5,6 +5,7 @@
 set -u
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/../../support/x_windows.sh"
 
 pelmora=$(realpath "$1")
 data=$(realpath "$2")
@@ -28,17 +29,6 @@ cd "$work" || exit 1
 start_pelmora() {
   "$wine_run" "$pelmora" "$@" >"$work/pelmora.log" 2>&1 &
   app_pid=$!
-}
-
-# Waits until a window with exactly this name is shown; prints its id.
-wait_window() {
-  local name=$1 id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
 }
 
 # Waits until no window of this name is shown.
@@ -80,23 +70,26 @@ wait_exit() {
   return $code
 }
 
+# Closes window $1 as a user does, with "alt+F4" or a window manager's close
+# request ("close": WM_DELETE_WINDOW), and fails unless the program then ends
+# with exit code 0.
+close_expecting_exit_0() {
+  local code=0
+  if [ "$2" = close ]; then
+    "$host_tools/x-close" "$1" || fail "could not ask the window to close"
+  else
+    focus "$1"
+    xdotool key alt+F4
+  fi
+  wait_exit || code=$?
+  [ "$code" -eq 0 ] || fail "exit code after $2 is $code, not 0"
+}
+
 # Presses Return on the "Error" box $1 and waits until it is gone.
 dismiss_error_box() {
   focus "$1"
   xdotool key Return
   wait_gone Error
-}
-
-# Whether window $1 shows the default graph: the header bands of "Full
-# Animation" (green) and "Actor" (red) in the left and right halves.
-shows_default_graph() {
-  local shot="$work/graph.png" green red
-  import -window "$1" "$shot" || fail "import could not take a screenshot"
-  green=$(/usr/bin/convert "$shot" -crop 640x500+0+200 +repage -fuzz 12% -fill white -opaque "rgb(90,136,44)" \
-          -fill black +opaque white -format '%[fx:mean]' info:)
-  red=$(/usr/bin/convert "$shot" -crop 640x500+640+200 +repage -fuzz 12% -fill white -opaque "rgb(153,0,0)" \
-        -fill black +opaque white -format '%[fx:mean]' info:)
-  awk -v g="$green" -v r="$red" 'BEGIN { exit !(g > 0.001 && r > 0.001) }'
 }
 
 # The default graph as the writer puts it.

@@ -17,9 +17,5 @@ wait_bytes fresh.bt expected-default.bt || fail "the save dialog did not save th
 [ ! -e fresh ] || fail "the name was saved without the .bt extension"
 wait_gone 'Save As' || fail "the Save As dialog did not close"
 
-focus "$win"
-xdotool key alt+F4
-wait_exit
-code=$?
-[ "$code" -eq 0 ] || fail "exit code after Alt+F4 is $code, not 0"
+close_expecting_exit_0 "$win" alt+F4
 echo "PASSED"

@@ -34,9 +34,6 @@ if [ -n "${PELMORA_SCREENSHOT_OUT:-}" ]; then
   cp "$shot" "$PELMORA_SCREENSHOT_OUT" && echo "kept $PELMORA_SCREENSHOT_OUT"
 fi
 
-"$host_tools/x-close" "$win" || fail "could not ask the window to close"
-wait_exit
-code=$?
-[ "$code" -eq 0 ] || fail "exit code after WM_DELETE_WINDOW is $code, not 0"
+close_expecting_exit_0 "$win" close
 [ ! -e "$work/imgui.ini" ] || fail "imgui.ini was written"
 echo "PASSED"
