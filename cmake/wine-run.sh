@@ -8,7 +8,8 @@ program=$1
 build=$(cd "$(dirname "$program")" && pwd)
 export WINEPREFIX="${WINEPREFIX:-$build/wineprefix}" WINEARCH=win64 WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8 LC_ALL=C.UTF-8
-if [ -z "${DISPLAY:-}" ] && [ -s "$build/wine-session/display" ]; then
+# Every program of a session on the session's X server, which its Wine desktop uses.
+if [ -s "$build/wine-session/display" ]; then
   export DISPLAY=$(cat "$build/wine-session/display")
 fi
 
