@@ -14,6 +14,7 @@ build=$(dirname "$pelmora")
 wine_run="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/cmake/wine-run.sh"
 [ -s "$build/wine-session/display" ] || fail "no Wine session: run the test through ctest, which starts one"
 export DISPLAY=$(cat "$build/wine-session/display")
+export WINEPREFIX="$build/wineprefix" # the session's, wherever the program lies
 
 work=$(mktemp -d)
 app_pid=
