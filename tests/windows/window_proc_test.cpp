@@ -91,6 +91,16 @@ TEST_F(WindowProcTest, TheWindowsEndPostsQuitWithExitValueZero)
     EXPECT_EQ(message.wParam, 0u);
 }
 
+int menuLoops = 0;
+
+// The procedure, counting the times the window enters a menu loop.
+LRESULT CALLBACK CountingMenuLoops(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENTERMENULOOP)
+        ++menuLoops;
+    return AppWindowProc(window, message, wParam, lParam);
+}
+
 // A real window of the procedure, with Dear ImGui's Win32 back-end reading its messages.
 class MessagePumpTest : public ::testing::Test
 {
@@ -100,9 +110,10 @@ protected:
 
     void SetUp() override
     {
+        menuLoops = 0;
         WNDCLASSEXW windowClass = {};
         windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = AppWindowProc;
+        windowClass.lpfnWndProc = CountingMenuLoops;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"Pelmora Test";
         ASSERT_NE(RegisterClassExW(&windowClass), 0);
@@ -147,6 +158,21 @@ TEST_F(MessagePumpTest, QuitIsToldOnceEveryQueuedMessageIsHandled)
     EXPECT_EQ(TypedCharacters(), std::vector<unsigned>{'a'});
     MSG left;
     EXPECT_FALSE(PeekMessageW(&left, nullptr, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(MessagePumpTest, AltAloneOpensNoWindowMenu)
+{
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    // An Escape waiting in the queue ends a menu loop at once, should one start.
+    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    SendMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, 0); // what releasing Alt alone sends
+    EXPECT_EQ(menuLoops, 0);
+    DrainMessages();
+
+    // Handled by default, the same command does open it: the count above would see it.
+    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    DefWindowProcW(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    EXPECT_EQ(menuLoops, 1);
 }
 
 } // namespace
