@@ -51,7 +51,11 @@ std::string TimeOfDayText()
     const Platform& platform = CurrentPlatform();
     const std::time_t now = platform.now ? platform.now() : std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     std::ostringstream text;
     text.imbue(std::locale::classic());
     text << std::put_time(&local, "%I:%M:%S %p");

@@ -15,10 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The path as the status line shows it: whole, with forward slashes.
+// The path as the status line shows it: whole, with forward slashes, in UTF-8.
 std::string DisplayPath(const fs::path& path)
 {
-    std::string text = path.generic_string();
+    std::string text = path.generic_u8string();
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
 }

@@ -1,5 +1,6 @@
 # Dear ImGui as two static libraries: the core, which needs no platform and
-# links into headless tests alone, and the SDL2 + OpenGL3 back-ends.
+# links into headless tests alone, and the back-ends: SDL2 + OpenGL3 on Linux,
+# Win32 + OpenGL3 on Windows.
 if(NOT EXISTS ${IMGUI_DIR}/imgui.h)
   message(FATAL_ERROR "Dear ImGui not found in ${IMGUI_DIR}; run scripts/bootstrap")
 endif()
@@ -20,10 +21,19 @@ target_compile_definitions(imgui PUBLIC
   "ImDrawIdx=unsigned int")
 set_target_properties(imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
-find_package(SDL2 REQUIRED)
-find_package(OpenGL REQUIRED)
-add_library(imgui_backends STATIC
-  ${IMGUI_DIR}/backends/imgui_impl_sdl2.cpp
-  ${IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
-target_include_directories(imgui_backends SYSTEM PUBLIC ${IMGUI_DIR}/backends)
-target_link_libraries(imgui_backends PUBLIC imgui SDL2::SDL2 OpenGL::GL ${CMAKE_DL_LIBS})
+if(WIN32)
+  add_library(imgui_backends STATIC
+    ${IMGUI_DIR}/backends/imgui_impl_win32.cpp
+    ${IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
+  target_include_directories(imgui_backends SYSTEM PUBLIC ${IMGUI_DIR}/backends)
+  # The Win32 back-end names its libraries with MSVC's #pragma comment only.
+  target_link_libraries(imgui_backends PUBLIC imgui opengl32 dwmapi gdi32)
+else()
+  find_package(SDL2 REQUIRED)
+  find_package(OpenGL REQUIRED)
+  add_library(imgui_backends STATIC
+    ${IMGUI_DIR}/backends/imgui_impl_sdl2.cpp
+    ${IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
+  target_include_directories(imgui_backends SYSTEM PUBLIC ${IMGUI_DIR}/backends)
+  target_link_libraries(imgui_backends PUBLIC imgui SDL2::SDL2 OpenGL::GL ${CMAKE_DL_LIBS})
+endif()

@@ -33,9 +33,11 @@ void RenumberNodeIds(nlohmann::json& nodes);
 
 // Replaces the file at `path` with `bytes` so that it holds either its old
 // contents or all of the new ones, whatever happens: a new file beside it is
-// written, flushed to disk and renamed over it (keeping its permission bits).
-// A file that cannot be written to is not replaced. False on any failure,
-// with the old file left as it was and no temporary file left behind.
+// written, flushed to disk and put in its place in one step (keeping its
+// permission bits; on Windows its attributes and access rights). A file that
+// cannot be written to is not replaced. False on any failure, with the old
+// file left as it was and no temporary file left behind. One implementation
+// per operating system, in posix/ and windows/.
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
 
 // --- Reading

@@ -1,11 +1,6 @@
 // Reading a blend-tree file into the editor: either the whole file's graph
 // replaces the old one, or nothing of the file is kept.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +9,7 @@
 
 #include "blend_file.h"
 #include "editor.h"
+#include "file_access.h"
 #include "json_values.h"
 #include "node_reading.h"
 #include "nodekit.h"
@@ -21,60 +17,6 @@
 using nlohmann::json;
 
 namespace {
-
-// Far above any real blend tree (100,000 nodes take about 15 MB): a larger
-// file was opened by mistake and is refused before it is read.
-constexpr off_t kMaxFileSize = off_t(1) << 30;
-constexpr size_t kChunk = size_t(1) << 16;
-
-struct FileDescriptor
-{
-    int fd;
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-// A file's whole contents, read into memory. Only a regular file is read: a
-// FIFO nobody writes to would block the editor for good, a device like
-// /dev/zero never ends. Not mapped: a file that another program shortens
-// while it is mapped would bring the editor down.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
-{
-    // Opening a FIFO blocks until a writer comes, unless it is opened non-blocking.
-    const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-    if (file.fd < 0)
-        return false;
-    struct stat info = {};
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize)
-        return false;
-    const int flags = ::fcntl(file.fd, F_GETFL);
-    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return false;
-
-    // A file that grows while it is read is refused once it passes its size
-    // by a chunk, so it cannot run away with the memory either.
-    const size_t limit = static_cast<size_t>(info.st_size) + kChunk;
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    char chunk[kChunk];
-    for (;;)
-    {
-        const ssize_t count = ::read(file.fd, chunk, sizeof(chunk));
-        if (count == 0)
-            return true;
-        if (count < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (bytes.size() + static_cast<size_t>(count) > limit)
-            return false;
-        bytes.append(chunk, static_cast<size_t>(count));
-    }
-}
 
 // The document's "nodes": null when missing; a document that is neither an
 // object nor null raises the library's error.

@@ -1,7 +1,5 @@
 // The main window and the canvas, driven headless through AppFrame with a
 // fake desktop and real mouse and key events.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -22,6 +20,7 @@
 #include "imgui_internal.h"
 #include "nodekit.h"
 #include "platform.h"
+#include "temp_folder.h"
 #include "ui_fixture.h"
 
 namespace fs = std::filesystem;
@@ -749,8 +748,8 @@ TEST_F(AppFrameTest, InitSetsTheUiUp)
 
 TEST(AppLifecycleTest, NoSettingsFileIsEverWritten)
 {
-    const fs::path folder = fs::temp_directory_path() / ("pelmora-ini-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const fs::path folder = MakeTempFolder("pelmora-ini");
+    ASSERT_FALSE(folder.empty());
     const fs::path before = fs::current_path();
     fs::current_path(folder);
     {
@@ -819,12 +818,26 @@ TEST(AppLifecycleTest, FontsComeFromTheDesktopInOrder)
     SetPlatform(FakePlatform()); // the fake above refers to this test's locals
 }
 
+// The zone TimeOfDayText converts to; null: the system's own.
+void SetTimeZone(const char* zone)
+{
+#ifdef _WIN32
+    _putenv_s("TZ", zone ? zone : "");
+    _tzset();
+#else
+    if (zone)
+        setenv("TZ", zone, 1);
+    else
+        unsetenv("TZ");
+    tzset();
+#endif
+}
+
 TEST(AppLifecycleTest, TimeOfDayIsTwelveHourLocalTime)
 {
     const char* oldTz = std::getenv("TZ");
     const std::string savedTz = oldTz ? oldTz : "";
-    setenv("TZ", "UTC", 1);
-    tzset();
+    SetTimeZone("UTC0");
 
     struct Case
     {
@@ -846,11 +859,7 @@ TEST(AppLifecycleTest, TimeOfDayIsTwelveHourLocalTime)
     }
 
     SetPlatform(FakePlatform());
-    if (oldTz)
-        setenv("TZ", savedTz.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
+    SetTimeZone(oldTz ? savedTz.c_str() : nullptr);
 }
 
 } // namespace

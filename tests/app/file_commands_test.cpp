@@ -1,16 +1,21 @@
 // The File commands with a fake desktop: dialogs answered by the test, error
 // boxes recorded, and real files in a temporary folder. Shortcuts and the menu
 // are driven through AppFrame with real key and mouse events.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <chrono>
-#include <cstring>
-
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +33,7 @@
 #include "file_commands.h"
 #include "imgui_internal.h"
 #include "platform.h"
+#include "temp_folder.h"
 #include "ui_fixture.h"
 
 namespace fs = std::filesystem;
@@ -57,9 +63,8 @@ protected:
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "pelmora-commands-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = MakeTempFolder("pelmora-commands");
+        ASSERT_FALSE(folder.empty());
         fs::permissions(folder, fs::perms(0755));
 
         Platform fake;
@@ -100,8 +105,15 @@ protected:
     static void Write(const fs::path& path, const std::string& bytes) { WriteFileBytes(path, bytes); }
 
     std::string Graph() { return BlendGraphText(*editor); }
-    static std::string Saved(const fs::path& path) { return "Saved " + path.string() + " at " + TimeOfDayText(); }
-    static std::string Loaded(const fs::path& path) { return "Loaded " + path.string() + " at " + TimeOfDayText(); }
+    static std::string Saved(const fs::path& path) { return "Saved " + Shown(path) + " at " + TimeOfDayText(); }
+    static std::string Loaded(const fs::path& path) { return "Loaded " + Shown(path) + " at " + TimeOfDayText(); }
+    // As the status line shows a path: UTF-8, forward slashes.
+    static std::string Shown(const fs::path& path)
+    {
+        std::string text = path.generic_u8string();
+        std::replace(text.begin(), text.end(), '\\', '/');
+        return text;
+    }
 
     void Frame() { ui.Frame([this] { AppFrame(ui.Io()); }); }
     void Frames(int count)
@@ -198,6 +210,12 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileThePathAndTheStatus)
     EXPECT_FALSE(fs::exists(folder / "elsewhere.bt"));
     failWrites = false;
 
+#ifdef _WIN32
+    // A file its owner made read-only.
+    fs::permissions(old, fs::perms(0444));
+    SaveCommand(false);
+    fs::permissions(old, fs::perms(0644));
+#else
     // A folder we may not write to.
     fs::permissions(folder, fs::perms(0555));
     if (::geteuid() == 0)
@@ -205,6 +223,7 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileThePathAndTheStatus)
     SaveCommand(false);
     ::setfsuid(::geteuid());
     fs::permissions(folder, fs::perms(0755));
+#endif
     EXPECT_EQ(errors.size(), 3u);
     EXPECT_EQ(statusText, "Loaded earlier");
     EXPECT_EQ(Contents(old), kOneBasePose);
@@ -254,20 +273,36 @@ TEST_F(FileCommandsTest, OpenReportsEachOutcome)
 // refused at once, and the document stays as it was.
 TEST_F(FileCommandsTest, OpenRefusesWhatIsNoRegularFileWithoutBlocking)
 {
+    std::vector<fs::path> refused;
+    std::function<void()> release = [] {};
+#ifdef _WIN32
+    // A pipe that nobody writes to, and the null device.
+    const std::wstring pipeName = L"\\\\.\\pipe\\pelmora-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
+                                         0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    release = [pipe] { CloseHandle(pipe); };
+    refused = {fs::path(pipeName), fs::path("NUL")};
+#else
     const fs::path fifo = folder / "pipe.bt";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const fs::path socketPath = folder / "socket.bt";
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
+    release = [listener] { ::close(listener); };
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     ASSERT_LT(socketPath.string().size(), sizeof(address.sun_path));
     std::strcpy(address.sun_path, socketPath.c_str());
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    refused = {fifo, fs::path("/dev/zero"), socketPath};
+#endif
     const fs::path huge = folder / "huge.bt";
     Write(huge, "");
-    ASSERT_EQ(::truncate(huge.c_str(), (off_t(1) << 30) + 1), 0); // sparse: costs no disk
+    fs::resize_file(huge, (std::uintmax_t(1) << 30) + 1); // sparse: costs no disk
     fs::create_directory(folder / "folder.bt");
+    refused.push_back(folder / "folder.bt");
+    refused.push_back(huge);
 
     Write(folder / "good.bt", kOneBasePose);
     pendingOpenPath = folder / "good.bt";
@@ -276,12 +311,12 @@ TEST_F(FileCommandsTest, OpenRefusesWhatIsNoRegularFileWithoutBlocking)
     const fs::path document = currentPath;
     ASSERT_EQ(Graph(), kOneBasePose);
 
-    for (const fs::path& refused : {fifo, fs::path("/dev/zero"), socketPath, folder / "folder.bt", huge})
+    for (const fs::path& path : refused)
     {
-        SCOPED_TRACE(refused);
+        SCOPED_TRACE(path);
         errors.clear();
         const auto start = std::chrono::steady_clock::now();
-        answers.push_back(refused);
+        answers.push_back(path);
         OpenCommand();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         EXPECT_EQ(errors, std::vector<std::string>{"Failed to open file."});
@@ -289,7 +324,7 @@ TEST_F(FileCommandsTest, OpenRefusesWhatIsNoRegularFileWithoutBlocking)
         EXPECT_EQ(currentPath, document);
         EXPECT_EQ(statusText, status);
     }
-    ::close(listener);
+    release();
 }
 
 TEST_F(FileCommandsTest, PendingFileOpensAtTheNextFrame)

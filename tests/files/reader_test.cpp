@@ -5,6 +5,9 @@
 #include <fstream>
 
 #include "graph_fixture.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -327,6 +330,20 @@ TEST_F(ReaderTest, ReadsFromDisk)
     EXPECT_EQ(example.result, LoadResult::Loaded) << example.message;
     EXPECT_EQ(editor.nodes.size(), 3u);
     EXPECT_EQ(editor.links.size(), 2u);
+
+    // A name outside ASCII in a path past the old 260-character limit of Windows.
+    const fs::path folder = MakeTempFolder("pelmora-reader");
+    ASSERT_FALSE(folder.empty());
+    const fs::path deep = folder / std::string(130, 'd') / std::string(130, 'e') / fs::u8path(u8"歩く-é.bt");
+    fs::create_directories(deep.parent_path());
+    ASSERT_TRUE(ReplaceFileContents(deep, kDefaultGraph));
+    const LoadOutcome deepLoad = ReadBlendGraph(editor, deep);
+    fs::remove(deep); // one by one: the C++ library cannot list such folders on Windows
+    fs::remove(deep.parent_path());
+    fs::remove(deep.parent_path().parent_path());
+    fs::remove(folder);
+    EXPECT_EQ(deepLoad.result, LoadResult::Loaded) << deepLoad.message;
+    EXPECT_EQ(Save(), kDefaultGraph);
 
     const std::string before = Save();
     for (const char* unreadable : {PELMORA_TEST_DATA "/no such file.bt", PELMORA_TEST_DATA})

@@ -1,27 +1,43 @@
 // Replacing a file on disk: the old contents survive every failure, and no
-// temporary file is left behind.
+// temporary file is left behind. The same cases for both implementations,
+// plus what only one system has (permission bits and resource limits on
+// POSIX; attributes and files held open by others on Windows).
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "file_bytes.h"
+#include "temp_folder.h"
 
 #include "blend_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+#ifndef _WIN32
+// The superuser ignores permissions: check them as nobody.
+void DropPrivileges()
+{
+    if (::geteuid() == 0)
+        ::setfsuid(65534);
+}
+void RestorePrivileges() { ::setfsuid(::geteuid()); }
+#endif
 
 class ReplaceFileTest : public ::testing::Test
 {
@@ -30,14 +46,15 @@ protected:
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "pelmora-replace-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = MakeTempFolder("pelmora-replace");
+        ASSERT_FALSE(folder.empty());
         fs::permissions(folder, fs::perms(0755));
     }
     void TearDown() override
     {
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(folder);
     }
 
@@ -49,7 +66,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
+            names.push_back(entry.path().filename().u8string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -60,14 +77,8 @@ TEST_F(ReplaceFileTest, WritesNewFilesAndReplacesOldOnes)
     const fs::path path = folder / "walk.bt";
     ASSERT_TRUE(ReplaceFileContents(path, "first"));
     EXPECT_EQ(Contents(path), "first");
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    EXPECT_EQ(static_cast<mode_t>(fs::status(path).permissions()), 0666 & ~mask);
-
-    fs::permissions(path, fs::perms(0640));
     ASSERT_TRUE(ReplaceFileContents(path, std::string(100000, 'x')));
     EXPECT_EQ(Contents(path), std::string(100000, 'x'));
-    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
     EXPECT_EQ(Names(), std::vector<std::string>{"walk.bt"});
 
     ASSERT_TRUE(ReplaceFileContents(path, ""));
@@ -77,6 +88,33 @@ TEST_F(ReplaceFileTest, WritesNewFilesAndReplacesOldOnes)
     const fs::path longest = folder / (std::string(252, 'w') + ".bt");
     ASSERT_TRUE(ReplaceFileContents(longest, "long"));
     EXPECT_EQ(Contents(longest), "long");
+
+    // Names outside ASCII, and paths past the old 260-character limit of
+    // Windows (which the C++ library cannot list there: removed one by one).
+    const fs::path deep = folder / std::string(120, 'd') / std::string(120, 'e') / fs::u8path(u8"歩く-é.bt");
+    fs::create_directories(deep.parent_path());
+    ASSERT_GT(deep.native().size(), 260u);
+    ASSERT_TRUE(ReplaceFileContents(deep, "deep"));
+    ASSERT_TRUE(ReplaceFileContents(deep, "deeper"));
+    EXPECT_EQ(Contents(deep), "deeper");
+    EXPECT_TRUE(fs::remove(deep));
+    EXPECT_TRUE(fs::remove(deep.parent_path())) << "something was left beside the file";
+    EXPECT_TRUE(fs::remove(deep.parent_path().parent_path()));
+}
+
+#ifndef _WIN32
+TEST_F(ReplaceFileTest, KeepsThePermissionBits)
+{
+    const fs::path path = folder / "walk.bt";
+    ASSERT_TRUE(ReplaceFileContents(path, "first"));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(path).permissions()), 0666 & ~mask);
+
+    fs::permissions(path, fs::perms(0640));
+    ASSERT_TRUE(ReplaceFileContents(path, "second"));
+    EXPECT_EQ(Contents(path), "second");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
 }
 
 TEST_F(ReplaceFileTest, ReplacesTheFileALinkNamesAndKeepsTheLink)
@@ -89,6 +127,18 @@ TEST_F(ReplaceFileTest, ReplacesTheFileALinkNamesAndKeepsTheLink)
     EXPECT_TRUE(fs::is_symlink(folder / "link.bt"));
     EXPECT_EQ(Contents(folder / "real" / "walk.bt"), "new");
 }
+#else
+TEST_F(ReplaceFileTest, KeepsTheAttributes)
+{
+    const fs::path path = folder / "walk.bt";
+    Write(path, "old");
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_TRUE(ReplaceFileContents(path, "new"));
+    EXPECT_EQ(Contents(path), "new");
+    EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(Names(), std::vector<std::string>{"walk.bt"});
+}
+#endif
 
 struct Failure
 {
@@ -101,34 +151,47 @@ struct Failure
 TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
 {
     const fs::path target = folder / "walk.bt";
+#ifdef _WIN32
+    HANDLE holder = INVALID_HANDLE_VALUE;
+#else
     rlimit fileSize = {};
     ::getrlimit(RLIMIT_FSIZE, &fileSize);
+#endif
     const Failure failures[] = {
         {"missing folder", "gone/walk.bt", [](const fs::path&) {}, [] {}},
-        {"target is a folder", "folder.bt",
-         [](const fs::path& path) { fs::create_directory(path); },
-         [] {}},
-        {"read-only folder", "walk.bt",
-         [this](const fs::path&) {
-             fs::permissions(folder, fs::perms(0555));
-             if (::geteuid() == 0)
-                 ::setfsuid(65534); // the superuser ignores permissions: check them as nobody
-         },
-         [this] {
-             ::setfsuid(::geteuid());
-             fs::permissions(folder, fs::perms(0755));
-         }},
+        {"target is a folder", "folder.bt", [](const fs::path& path) { fs::create_directory(path); }, [] {}},
         {"read-only file in a writable folder", "walk.bt",
          [this](const fs::path& path) {
              fs::permissions(folder, fs::perms(0777));
              fs::permissions(path, fs::perms(0444));
-             if (::geteuid() == 0)
-                 ::setfsuid(65534);
+#ifndef _WIN32
+             DropPrivileges();
+#endif
          },
          [this] {
-             ::setfsuid(::geteuid());
+#ifndef _WIN32
+             RestorePrivileges();
+#endif
              fs::permissions(folder, fs::perms(0755));
              fs::permissions(folder / "walk.bt", fs::perms(0644));
+         }},
+#ifdef _WIN32
+        {"file held open by another program", "walk.bt",
+         [&](const fs::path& path) {
+             holder = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+         },
+         [&] { CloseHandle(holder); }},
+        {"name Windows refuses", "walk?.bt", [](const fs::path&) {}, [] {}},
+#else
+        {"read-only folder", "walk.bt",
+         [this](const fs::path&) {
+             fs::permissions(folder, fs::perms(0555));
+             DropPrivileges();
+         },
+         [this] {
+             RestorePrivileges();
+             fs::permissions(folder, fs::perms(0755));
          }},
         {"write fails part way (file size limit)", "walk.bt",
          [&](const fs::path&) {
@@ -138,6 +201,7 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
              ::setrlimit(RLIMIT_FSIZE, &small);
          },
          [&] { ::setrlimit(RLIMIT_FSIZE, &fileSize); }},
+#endif
     };
     for (const Failure& failure : failures)
     {

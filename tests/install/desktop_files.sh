@@ -51,12 +51,13 @@ key() { sed -n "s/^$1=//p" "$desktop"; }
 # xprop by smoke.window), so that docks group the window under the entry.
 [ "$(key StartupWMClass)" = "ImGui Example" ] || fail "StartupWMClass is '$(key StartupWMClass)'"
 
-# AppStream data: valid, this version, and the README's screenshots.
+# AppStream data: valid, this version, and the README's screenshots of the
+# Linux program (the Windows build has its own picture, not for software centres here).
 metainfo="$share/metainfo/$id.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses $metainfo"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the AppStream data has no release $version"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the AppStream data does not launch $id.desktop"
-for picture in $(grep -o '](docs/[^)]*\.png)' "$source/README.md" | sed 's/^](//; s/)$//'); do
+for picture in $(grep -o '](docs/[^)]*\.png)' "$source/README.md" | sed 's/^](//; s/)$//' | grep -v -- '-windows\.png$'); do
   grep -q "<image>[^<]*/$picture</image>" "$metainfo" || fail "the AppStream data lacks the README's $picture"
 done
 

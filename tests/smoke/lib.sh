@@ -5,6 +5,7 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
 command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed (scripts/bootstrap installs it)"
+. "$(dirname "${BASH_SOURCE[0]}")/../support/x_windows.sh"
 
 work=$(mktemp -d)
 export HOME="$work/home" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
@@ -29,17 +30,6 @@ start_xvfb() {
   exec 3>&-
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n 1 "$work/display")"
-}
-
-# Waits until a window with exactly this name is shown; prints its id.
-wait_window() {
-  local name=$1 id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
 }
 
 # Screenshot of the whole screen into $1; fails when it is one flat colour.
@@ -85,16 +75,4 @@ dismiss_error_box() {
     sleep 0.1
   done
   return 1
-}
-
-# Whether window $1 shows the default graph: the header bands of "Full
-# Animation" (green) and "Actor" (red) in the left and right halves.
-shows_default_graph() {
-  local shot="$work/graph.png" green red
-  import -window "$1" "$shot" || fail "import could not take a screenshot"
-  green=$(/usr/bin/convert "$shot" -crop 640x500+0+200 +repage -fuzz 12% -fill white -opaque "rgb(90,136,44)" \
-          -fill black +opaque white -format '%[fx:mean]' info:)
-  red=$(/usr/bin/convert "$shot" -crop 640x500+640+200 +repage -fuzz 12% -fill white -opaque "rgb(153,0,0)" \
-        -fill black +opaque white -format '%[fx:mean]' info:)
-  awk -v g="$green" -v r="$red" 'BEGIN { exit !(g > 0.001 && r > 0.001) }'
 }

@@ -1,5 +1,5 @@
-// A fresh folder under the system's temporary folder, removed with all it
-// holds when the test ends.
+// Fresh folders for a test's files under the system's temporary folder, on
+// any system.
 #pragma once
 
 #include <filesystem>
@@ -7,22 +7,28 @@
 #include <string>
 #include <system_error>
 
+// A new, empty folder in the system's temporary folder, its name starting
+// with `prefix`; empty when none could be made.
+inline std::filesystem::path MakeTempFolder(const std::string& prefix)
+{
+    std::random_device random;
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    // A name nobody else holds: create_directory refuses one that exists.
+    for (int attempt = 0; attempt < 100 && !base.empty(); ++attempt)
+    {
+        const std::filesystem::path folder = base / (prefix + "-" + std::to_string(random()));
+        if (std::filesystem::create_directory(folder, error))
+            return folder;
+    }
+    return {};
+}
+
+// A MakeTempFolder that is removed with all it holds when the test ends.
 class TempFolder
 {
 public:
-    explicit TempFolder(const char* prefix = "pelmora-test")
-    {
-        std::error_code error;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-        std::random_device random;
-        // A name nobody else holds: create_directory refuses one that exists.
-        for (int attempt = 0; attempt < 100 && path_.empty() && !base.empty(); ++attempt)
-        {
-            const std::filesystem::path candidate = base / (std::string(prefix) + "-" + std::to_string(random()));
-            if (std::filesystem::create_directory(candidate, error))
-                path_ = candidate;
-        }
-    }
+    explicit TempFolder(const char* prefix = "pelmora-test") : path_(MakeTempFolder(prefix)) {}
     ~TempFolder()
     {
         std::error_code error;

@@ -1,0 +1,37 @@
+#include "desktop.h"
+
+#include <windows.h>
+
+#include <ctime>
+
+#include "file_dialog.h"
+#include "main_window.h"
+#include "system_font.h"
+#include "wide_text.h"
+
+namespace {
+
+// The texts we show are UTF-8 (the parser quotes the file's own bytes): the
+// box gets them in Unicode, so no code page mangles them.
+void ShowErrorBox(const std::string& text)
+{
+    MessageBoxW(mainWindow, WideFromUtf8(text).c_str(), L"Error", MB_OK);
+}
+
+// The dialogs start where Windows chooses; the folder the shell suggests is not used here.
+std::filesystem::path ShowBlendFileDialog(bool save, const std::filesystem::path&)
+{
+    return ShowFileDialog(save, mainWindow, kBlendTreeFilter);
+}
+
+} // namespace
+
+Platform MakeDesktopPlatform()
+{
+    Platform desktop;
+    desktop.showError = ShowErrorBox;
+    desktop.showFileDialog = ShowBlendFileDialog;
+    desktop.systemFont = SystemFontBytes;
+    desktop.now = [] { return std::time(nullptr); };
+    return desktop;
+}

@@ -1,0 +1,55 @@
+#include "file_dialog.h"
+
+#include <commdlg.h>
+
+#include <string>
+
+const wchar_t kBlendTreeFilter[] = L"Blend Tree Files (*.bt)\0*.bt\0";
+
+namespace {
+
+// The longest path Windows takes, terminator included.
+constexpr DWORD kPathCapacity = 32768;
+
+// The working directory as it was: a dialog may move it to the folder the user
+// browsed to, and a document named relatively on the command line must keep
+// meaning the same file.
+struct WorkingDirectoryKeeper
+{
+    std::wstring saved = Current();
+    ~WorkingDirectoryKeeper()
+    {
+        if (!saved.empty())
+            SetCurrentDirectoryW(saved.c_str());
+    }
+
+    static std::wstring Current()
+    {
+        std::wstring folder(kPathCapacity, L'\0');
+        const DWORD length = GetCurrentDirectoryW(kPathCapacity, folder.data());
+        folder.resize(length < kPathCapacity ? length : 0);
+        return folder;
+    }
+};
+
+} // namespace
+
+std::filesystem::path ShowFileDialog(bool save, HWND owner, const wchar_t* filter)
+{
+    std::wstring chosen(kPathCapacity, L'\0'); // the dialog starts with no name
+    OPENFILENAMEW record = {};
+    record.lStructSize = sizeof(record);
+    record.hwndOwner = owner;
+    record.lpstrFilter = filter;
+    record.nFilterIndex = 1;
+    record.lpstrFile = chosen.data();
+    record.nMaxFile = kPathCapacity;
+    record.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+
+    const WorkingDirectoryKeeper keeper;
+    const BOOL accepted = save ? GetSaveFileNameW(&record) : GetOpenFileNameW(&record);
+    if (!accepted)
+        return {};
+    chosen.resize(chosen.find(L'\0'));
+    return std::filesystem::path(chosen);
+}

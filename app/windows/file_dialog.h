@@ -1,0 +1,13 @@
+// The common Open and Save dialogs of Windows.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+
+// The one filter: description and pattern, each ended by a zero, then an empty string.
+extern const wchar_t kBlendTreeFilter[];
+
+// Runs the save dialog (save true) or the open dialog modally over `owner`
+// with `filter`. The chosen path, or empty when cancelled or failed.
+std::filesystem::path ShowFileDialog(bool save, HWND owner, const wchar_t* filter);
