@@ -770,10 +770,11 @@ TEST(AppLifecycleTest, NoSettingsFileIsEverWritten)
 
 TEST(AppLifecycleTest, FontsComeFromTheDesktopInOrder)
 {
-    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // A real TrueType file, so the atlas really builds: scripts/bootstrap
+    // installs fonts-liberation.
+    const char* path = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        GTEST_SKIP() << "no " << path;
+    ASSERT_TRUE(file) << path << " is missing: scripts/bootstrap installs it with fonts-liberation";
     FontBytes bytes;
     bytes.data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     std::vector<std::string> asked;

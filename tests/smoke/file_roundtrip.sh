@@ -7,7 +7,6 @@ set -u
 pelmora=$(realpath "$1")
 data=$(realpath "$2")
 . "$(dirname "$0")/lib.sh"
-command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed (scripts/bootstrap installs it)"
 
 ctrl() { # Left Control held around one key, with a frame or more between the events.
   xdotool keydown ctrl sleep 0.15 key "$1" sleep 0.15 keyup ctrl

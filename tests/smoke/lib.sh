@@ -1,10 +1,18 @@
 # Shared by the smoke tests: a private X server and a private HOME.
 # Source it, then call start_xvfb; everything is cleaned up on exit.
 
-skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed (scripts/bootstrap installs it)"
+# scripts/bootstrap installs every tool these tests drive: one that is missing
+# is a broken set-up, so it fails the test rather than skipping it.
+need() { command -v "$1" >/dev/null 2>&1 || fail "$1 is missing (Debian package $2; scripts/bootstrap installs it)"; }
+need Xvfb xvfb
+need xdotool xdotool
+need xwininfo x11-utils
+need xprop x11-utils
+need import imagemagick
+need identify imagemagick
+need /usr/bin/convert imagemagick
 . "$(dirname "${BASH_SOURCE[0]}")/../support/x_windows.sh"
 
 work=$(mktemp -d)
