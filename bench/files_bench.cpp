@@ -155,16 +155,24 @@ void FilesSave(benchmark::State& state)
     Report(state, bench.bytes);
 }
 
+// The writer alone, from the editor or from a snapshot of it.
+template <typename Graph> void MeasureText(benchmark::State& state, const std::string& bytes, Graph& graph)
+{
+    for (auto _ : state)
+    {
+        std::string text = BlendGraphText(graph);
+        benchmark::DoNotOptimize(text.data());
+    }
+    if (BlendGraphText(graph) != bytes)
+        state.SkipWithError("the text differs from the file");
+    Report(state, bytes);
+}
+
 void FilesText(benchmark::State& state)
 {
     FileBench& bench = Bench();
     LoadBlendGraph(bench.path);
-    for (auto _ : state)
-    {
-        std::string text = BlendGraphText(*editor);
-        benchmark::DoNotOptimize(text.data());
-    }
-    Report(state, bench.bytes);
+    MeasureText(state, bench.bytes, *editor);
 }
 
 void RecoverySnapshot(benchmark::State& state)
@@ -192,14 +200,7 @@ void RecoveryText(benchmark::State& state)
     LoadBlendGraph(bench.path);
     GraphSnapshot snapshot;
     TakeGraphSnapshot(*editor, snapshot);
-    for (auto _ : state)
-    {
-        std::string text = BlendGraphText(snapshot);
-        benchmark::DoNotOptimize(text.data());
-    }
-    if (BlendGraphText(snapshot) != bench.bytes)
-        state.SkipWithError("the text differs from the file");
-    Report(state, bench.bytes);
+    MeasureText(state, bench.bytes, snapshot);
 }
 
 void FilesParse(benchmark::State& state)

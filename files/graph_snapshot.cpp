@@ -94,11 +94,17 @@ void CopyText(GraphSnapshot& snapshot, std::string_view text, GraphSnapshot::Mem
     snapshot.texts.append(text);
 }
 
-void CopyInput(GraphSnapshot& snapshot, const Pin& pin)
+GraphSnapshot::Member& AddMember(GraphSnapshot& snapshot, const Pin& pin)
 {
     GraphSnapshot::Member& member = snapshot.members.emplace_back();
     member.spec = pin.spec;
     member.kind = pin.kind;
+    return member;
+}
+
+void CopyInput(GraphSnapshot& snapshot, const Pin& pin)
+{
+    GraphSnapshot::Member& member = AddMember(snapshot, pin);
     const PinSource& source = std::get<PinSource>(pin.value);
     if (source.pinId == 0)
         return;
@@ -108,9 +114,7 @@ void CopyInput(GraphSnapshot& snapshot, const Pin& pin)
 
 void CopyValue(GraphSnapshot& snapshot, const Pin& pin)
 {
-    GraphSnapshot::Member& member = snapshot.members.emplace_back();
-    member.spec = pin.spec;
-    member.kind = pin.kind;
+    GraphSnapshot::Member& member = AddMember(snapshot, pin);
     switch (pin.kind)
     {
     case PinKind::Int: member.integer = std::get<int32_t>(pin.value); break;

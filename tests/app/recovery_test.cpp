@@ -4,7 +4,6 @@
 // cannot be written.
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_desktop.h"
 #include "file_bytes.h"
 
 #include "app.h"
@@ -31,9 +31,6 @@ using std::chrono::milliseconds;
 
 namespace {
 
-const char* const kDefaultGraph =
-    R"({"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},)"
-    R"({"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1})";
 const char* const kLinkedGraph =
     R"({"nodes":[{"id":1,"inputs":{"speedMod":[3,"output"]},"pos":[16.0,256.0],"type":"anim","values":{"file":"run.anim","syncId":2}},)"
     R"({"id":2,"inputs":{"input":[1,"output"]},"pos":[1056.0,256.0],"type":"actor"},)"
@@ -43,16 +40,13 @@ const char* const kOneBasePose = R"({"nodes":[{"id":1,"pos":[4.0,8.0],"type":"ba
 constexpr milliseconds kEveryFrame(0);
 constexpr milliseconds kHourly = std::chrono::hours(1);
 
-class RecoveryTest : public ::testing::Test
+class RecoveryTest : public ::testing::Test, protected FakeDesktop
 {
 protected:
     UiFixture ui;
     std::function<void()> body = [this] { AppFrame(ui.Io()); };
     fs::path folder;
     fs::path state; // the desktop's state folder; made by the first copy
-    std::vector<std::string> errors;
-    std::atomic<int> writes{0}; // counted on the copy's thread
-    std::atomic<bool> failWrites{false};
 
     void SetUp() override
     {
@@ -60,36 +54,21 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         state = folder / "state" / "pelmora";
-        currentPath.clear();
-        statusText.clear();
-        pendingOpenPath.clear();
     }
 
     void TearDown() override
     {
-        AppShutdown();
-        SetPlatform(Platform());
-        currentPath.clear();
-        statusText.clear();
+        EndShell();
         fs::remove_all(folder);
     }
 
     // The program starts with copies at most every `interval`.
     void Start(milliseconds interval)
     {
-        Platform fake;
-        fake.showError = [this](const std::string& text) { errors.push_back(text); };
-        fake.showFileDialog = [](bool, const fs::path&) { return fs::path(); };
-        fake.systemFont = [](const char*) { return FontBytes{}; };
-        fake.now = [] { return std::time_t(1700000000); };
-        fake.writeFile = [this](const fs::path& path, const std::string& bytes) {
-            ++writes;
-            return !failWrites && ReplaceFileContents(path, bytes);
-        };
+        Platform fake = MakePlatform();
         fake.stateFolder = [this] { return state; };
         fake.recoveryInterval = interval;
-        SetPlatform(fake);
-        AppInit(ui.Io());
+        StartShell(fake, ui.Io());
         Frames(3);
     }
 
@@ -105,6 +84,17 @@ protected:
     std::string Graph() { return BlendGraphText(*editor); }
     fs::path CopyFile() const { return state / "recovery.bt"; }
     fs::path PathFile() const { return state / "recovery-path.txt"; }
+
+    // "walk.bt" in the test's folder with `bytes`, opened as a dropped file is.
+    fs::path OpenDocument(const char* bytes)
+    {
+        const fs::path document = folder / "walk.bt";
+        WriteFileBytes(document, bytes);
+        pendingOpenPath = document;
+        Frame();
+        EXPECT_EQ(statusText.rfind("Loaded ", 0), 0u) << statusText;
+        return document;
+    }
 
     void LeaveCopy(const std::string& graph, const std::string& document)
     {
@@ -167,13 +157,14 @@ protected:
 TEST_F(RecoveryTest, AChangedGraphIsCopiedOnceUntilItChangesAgain)
 {
     Start(kEveryFrame);
+    const std::string start = Graph();
     Settle(10);
     EXPECT_FALSE(fs::exists(state)) << "the graph the program starts with counts as copied";
     EXPECT_EQ(writes, 0);
 
     MoveFirstNode(); // copies of the frames in between may be written too
     Settle();
-    ASSERT_NE(Graph(), kDefaultGraph) << "the drag moved nothing";
+    ASSERT_NE(Graph(), start) << "the drag moved nothing";
     EXPECT_EQ(FileBytes(CopyFile()), Graph());
     EXPECT_EQ(FileBytes(PathFile()), "");
     EXPECT_EQ(fs::status(state).permissions(), fs::perms::owner_all);
@@ -198,8 +189,7 @@ TEST_F(RecoveryTest, AChangedGraphIsCopiedOnceUntilItChangesAgain)
 TEST_F(RecoveryTest, CopiesWaitForTheIntervalButTheEndWritesAChangedGraph)
 {
     Start(kHourly);
-    WriteFileBytes(folder / "walk.bt", kLinkedGraph);
-    pendingOpenPath = folder / "walk.bt";
+    const fs::path document = OpenDocument(kLinkedGraph);
     MoveFirstNode();
     Settle(10);
     EXPECT_FALSE(fs::exists(CopyFile())) << "copied before the interval passed";
@@ -207,17 +197,18 @@ TEST_F(RecoveryTest, CopiesWaitForTheIntervalButTheEndWritesAChangedGraph)
     const std::string graph = Graph();
     AppShutdown();
     EXPECT_EQ(FileBytes(CopyFile()), graph);
-    EXPECT_EQ(FileBytes(PathFile()), (folder / "walk.bt").u8string());
+    EXPECT_EQ(FileBytes(PathFile()), document.u8string());
 }
 
 TEST_F(RecoveryTest, ASessionThatChangesNothingLeavesThePreviousCopy)
 {
     LeaveCopy(kLinkedGraph, "/rigs/walk.bt");
     Start(kHourly);
+    const std::string start = Graph();
     MoveFirstNode(ImVec2(120, 60));
-    ASSERT_NE(Graph(), kDefaultGraph) << "the drag moved nothing";
+    ASSERT_NE(Graph(), start) << "the drag moved nothing";
     MoveFirstNode(ImVec2(-120, -60)); // and back: the graph the program started with
-    ASSERT_EQ(Graph(), kDefaultGraph);
+    ASSERT_EQ(Graph(), start);
     AppShutdown();
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(FileBytes(CopyFile()), kLinkedGraph);
@@ -262,11 +253,8 @@ TEST_F(RecoveryTest, RecoverLastSessionOpensTheCopyAsAnUntitledGraph)
 TEST_F(RecoveryTest, RecoverLastSessionKeepsTheDocumentWhenTheCopyIsNoGraphOrMissing)
 {
     Start(kHourly);
-    WriteFileBytes(folder / "walk.bt", kOneBasePose);
-    pendingOpenPath = folder / "walk.bt";
-    Frame();
+    const fs::path document = OpenDocument(kOneBasePose);
     const std::string status = statusText;
-    ASSERT_EQ(Graph(), kOneBasePose);
 
     EXPECT_FALSE(ClickRecover()) << "enabled without a copy";
     LeaveCopy(R"({"nodes":[)", "/rigs/walk.bt");
@@ -274,7 +262,7 @@ TEST_F(RecoveryTest, RecoverLastSessionKeepsTheDocumentWhenTheCopyIsNoGraphOrMis
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("Failed to parse blend graph file. Error: ", 0), 0u) << errors[0];
     EXPECT_EQ(Graph(), kOneBasePose);
-    EXPECT_EQ(currentPath, folder / "walk.bt");
+    EXPECT_EQ(currentPath, document);
     EXPECT_EQ(statusText, status);
 }
 
@@ -299,11 +287,8 @@ TEST_F(RecoveryTest, AnUnwritableStateFolderChangesNothingForTheUser)
         failWrites = false;
         c.spoil();
         Start(kEveryFrame);
-        WriteFileBytes(folder / "walk.bt", kLinkedGraph);
-        pendingOpenPath = folder / "walk.bt";
-        Frame();
+        const fs::path document = OpenDocument(kLinkedGraph);
         const std::string loaded = statusText;
-        ASSERT_EQ(loaded.rfind("Loaded ", 0), 0u);
         MoveFirstNode();
         Settle();
         const std::string graph = Graph();
@@ -312,8 +297,8 @@ TEST_F(RecoveryTest, AnUnwritableStateFolderChangesNothingForTheUser)
 
         EXPECT_TRUE(errors.empty());
         EXPECT_EQ(statusText, loaded);
-        EXPECT_EQ(currentPath, folder / "walk.bt");
-        EXPECT_EQ(FileBytes(folder / "walk.bt"), kLinkedGraph);
+        EXPECT_EQ(currentPath, document);
+        EXPECT_EQ(FileBytes(document), kLinkedGraph);
         EXPECT_NE(graph, kLinkedGraph);
         EXPECT_FALSE(fs::exists(CopyFile()));
         EXPECT_EQ(writes > 0, failWrites.load()) << "only a folder that is there is written to";

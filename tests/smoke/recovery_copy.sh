@@ -22,15 +22,6 @@ run() {
   sleep 1
 }
 
-# Waits until the X server takes connections again after a program left.
-wait_display() {
-  for _ in $(seq 100); do
-    xwininfo -root >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "the X server did not come back"
-}
-
 start_xvfb
 cd "$work"
 xev -root >/dev/null 2>&1 & # keeps the server from resetting between runs
@@ -39,9 +30,7 @@ xev -root >/dev/null 2>&1 & # keeps the server from resetting between runs
 cp "$data/roundtrip_input.bt" walk.bt
 run "$pelmora" walk.bt
 [ ! -e "$copy" ] || fail "a copy was written before the program ended or 30 s passed"
-terminate
-code=$?
-[ "$code" -eq 0 ] || fail "exit code after SIGTERM is $code, not 0"
+terminate_cleanly
 cmp -s "$copy" "$data/example.bt" || fail "the copy does not hold the graph's bytes: $(cat "$copy" 2>&1)"
 [ "$(cat "$beside")" = "$(pwd -P)/walk.bt" ] || fail "the document path beside the copy is: $(cat "$beside" 2>&1)"
 [ "$(stat -c %a "$XDG_STATE_HOME/pelmora")" = 700 ] || fail "the state folder is open to others"
@@ -51,9 +40,7 @@ cmp -s "$copy" "$data/example.bt" || fail "the copy does not hold the graph's by
 wait_display
 touch -d '2001-01-01' "$copy" "$beside"
 run "$pelmora"
-terminate
-code=$?
-[ "$code" -eq 0 ] || fail "exit code after SIGTERM is $code, not 0"
+terminate_cleanly
 cmp -s "$copy" "$data/example.bt" || fail "a run without changes replaced the copy: $(cat "$copy")"
 [ "$(stat -c %Y "$copy")" = "$(date -d '2001-01-01' +%s)" ] || fail "a run without changes wrote the copy again"
 
@@ -70,6 +57,7 @@ app_pid=
 printf '%s' '{"nodes":[{"id":1,"pos":[0.0,0.0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400.0,0.0],"type":"actor"}],"version":1}' > expected-other.bt
 cmp -s "$copy" expected-other.bt || fail "SIGINT did not write the copy: $(cat "$copy")"
 [ "$(cat "$beside")" = "$work/other.bt" ] || fail "the document path beside the copy is: $(cat "$beside")"
+
 # 4. The menu entry opens the copy as an untitled graph: Ctrl+S asks for a name.
 wait_display
 run "$pelmora"
@@ -78,19 +66,8 @@ click() { # at window point $1 $2; a warp alone does not move SDL's idea of the 
 }
 click 20 12  # "File"
 click 80 122 # "Recover Last Session...", below the four entries and a separator
-xdotool keydown ctrl sleep 0.15 key s sleep 0.15 keyup ctrl
-dialog=$(wait_window 'Save As') || fail "Ctrl+S after recovering showed no Save As dialog"
-sleep 0.5
-xdotool windowfocus --sync "$dialog"
-xdotool key ctrl+a sleep 0.2 type --delay 20 "$work/recovered"
-sleep 0.3
-xdotool key Return
-for _ in $(seq 100); do
-  cmp -s recovered.bt expected-other.bt && break
-  sleep 0.1
-done
-cmp -s recovered.bt expected-other.bt || fail "the recovered graph was not saved as the copy's bytes: $(ls -A)"
-terminate
-code=$?
-[ "$code" -eq 0 ] || fail "exit code after SIGTERM is $code, not 0"
+ctrl s
+answer_save_dialog "$work/recovered" "Ctrl+S after recovering"
+wait_bytes recovered.bt expected-other.bt || fail "the recovered graph was not saved as the copy's bytes: $(ls -A)"
+terminate_cleanly
 echo "PASSED"
