@@ -2,12 +2,10 @@
 // folder is a temporary one: when a copy is written and when not, what it
 // holds, "Recover Last Session..." in the File menu, and a state folder that
 // cannot be written.
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,9 +48,10 @@ protected:
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "pelmora-recovery-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        std::random_device random;
+        do
+            folder = fs::temp_directory_path() / ("pelmora-recovery-" + std::to_string(random()));
+        while (!fs::create_directory(folder));
         state = folder / "state" / "pelmora";
     }
 
@@ -167,7 +166,9 @@ TEST_F(RecoveryTest, AChangedGraphIsCopiedOnceUntilItChangesAgain)
     ASSERT_NE(Graph(), start) << "the drag moved nothing";
     EXPECT_EQ(FileBytes(CopyFile()), Graph());
     EXPECT_EQ(FileBytes(PathFile()), "");
+#ifndef _WIN32
     EXPECT_EQ(fs::status(state).permissions(), fs::perms::owner_all);
+#endif
 
     const int written = writes;
     EXPECT_GE(written, 2);
