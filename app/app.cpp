@@ -11,6 +11,7 @@
 #include "editor.h"
 #include "file_commands.h"
 #include "platform.h"
+#include "recovery_copy.h"
 
 std::filesystem::path pendingOpenPath;
 std::unique_ptr<Editor> editor;
@@ -78,6 +79,7 @@ void AppInit(ImGuiIO& io)
     editor.reset();
     editor = std::make_unique<Editor>();
     editor->valueFont = fontValue;
+    StartRecoveryCopies();
 }
 
 void AppFrame(ImGuiIO& io)
@@ -110,9 +112,12 @@ void AppFrame(ImGuiIO& io)
     ImGui::PopFont();
 
     ImGui::End();
+
+    UpdateRecoveryCopy();
 }
 
 void AppShutdown()
 {
+    FinishRecoveryCopies();
     editor.reset();
 }

@@ -10,6 +10,7 @@
 #include "editor.h"
 #include "imgui.h"
 #include "platform.h"
+#include "recovery_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -54,17 +55,15 @@ fs::path ShowFileDialog(bool save)
     return platform.showFileDialog ? platform.showFileDialog(save, StartFolder()) : fs::path();
 }
 
-LoadResult LoadAndReport(const fs::path& path)
+// Reads `path` into the editor and tells the user of a failure; the caller
+// tells of success.
+LoadResult ReadReportingFailure(const fs::path& path)
 {
     if (!editor)
         return LoadResult::CannotOpen;
-    const std::string shown = DisplayPath(path); // `path` may be the document path, emptied below
     const LoadOutcome outcome = ReadBlendGraph(*editor, path);
     if (outcome.result == LoadResult::Loaded)
-    {
-        statusText = "Loaded " + shown + " at " + TimeOfDayText();
         return outcome.result;
-    }
     ShowError(outcome.message);
     if (outcome.result == LoadResult::Failed)
     {
@@ -73,6 +72,15 @@ LoadResult LoadAndReport(const fs::path& path)
         statusText.clear();
     }
     return outcome.result;
+}
+
+LoadResult LoadAndReport(const fs::path& path)
+{
+    const std::string shown = DisplayPath(path); // `path` may be the document path, emptied on failure
+    const LoadResult result = ReadReportingFailure(path);
+    if (result == LoadResult::Loaded)
+        statusText = "Loaded " + shown + " at " + TimeOfDayText();
+    return result;
 }
 
 // A file the user chose becomes the document. If it cannot even be read, the
@@ -150,6 +158,18 @@ void SaveCommand(bool saveAs)
         currentPath = previous;
 }
 
+void RecoverLastSession()
+{
+    const RecoveryCopy copy = FindRecoveryCopy();
+    if (copy.graph.empty())
+        return;
+    if (ReadReportingFailure(copy.graph) != LoadResult::Loaded)
+        return;
+    currentPath.clear();
+    statusText = "Recovered " + DisplayPath(copy.document.empty() ? copy.graph : copy.document) + " at " +
+                 TimeOfDayText();
+}
+
 void HandleFileRequests()
 {
     if (!pendingOpenPath.empty())
@@ -185,5 +205,8 @@ void ShowFileMenu()
         SaveCommand(false);
     if (ImGui::MenuItem("Save As..."))
         SaveCommand(true);
+    ImGui::Separator();
+    if (ImGui::MenuItem("Recover Last Session...", nullptr, false, HasRecoveryCopy()))
+        RecoverLastSession();
     ImGui::EndMenu();
 }

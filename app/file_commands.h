@@ -7,13 +7,18 @@
 
 // Once per frame, right after the main window opens: the pending file first, then the shortcuts.
 void HandleFileRequests();
-// Inside the menu bar: "New", "Open...", "Save", "Save As...".
+// Inside the menu bar: "New", "Open...", "Save", "Save As...", then "Recover Last Session...".
 void ShowFileMenu();
 
 // Asks for a file and opens it.
 void OpenCommand();
 // Saves to the document's path; asks for one first when untitled or for `saveAs`.
 void SaveCommand(bool saveAs);
+// Replaces the graph with the recovery copy (recovery_copy.h) as a new,
+// untitled document, reported as "Recovered {} at {}" with the path of the
+// document the copy was taken from (the copy's own path when that was
+// untitled). A copy that cannot be read is reported as a file that cannot be.
+void RecoverLastSession();
 
 // Replaces the graph with the file at `path` (the document path) and reports.
 // When the file cannot be read as a blend tree after all, the document becomes untitled.

@@ -1,6 +1,7 @@
 // What the program asks of the desktop, behind one seam that tests replace.
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -25,8 +26,14 @@ struct Platform
     // Seconds since the epoch.
     std::function<std::time_t()> now;
     // Replaces the file at `path` with `bytes`, all or nothing; false on any
-    // failure. Empty: the real file system (ReplaceFileContents).
+    // failure. Empty: the real file system (ReplaceFileContents). The recovery
+    // copy calls it from its own thread.
     std::function<bool(const std::filesystem::path& path, const std::string& bytes)> writeFile;
+    // The folder where the program keeps what outlives a run (the recovery
+    // copy), made when first needed; empty: nowhere, and nothing is kept.
+    std::function<std::filesystem::path()> stateFolder;
+    // How often, at most, the recovery copy is written while the graph changes.
+    std::chrono::milliseconds recoveryInterval = std::chrono::seconds(30);
 };
 
 // The desktop in use; main() installs the real one, tests a fake.

@@ -7,6 +7,10 @@
 //   files/save/N   SaveBlendGraph: write the editor's graph to disk (atomic
 //                  replace with fsync)
 //   files/text/N   the writer alone: the file's bytes from the editor's graph
+//   recovery/snapshot/N  what a frame spends on a recovery copy: the graph's
+//                  snapshot (at most 2 ms for 20,000 nodes)
+//   recovery/text/N  what the recovery copy's worker spends on the bytes: the
+//                  file's text from that snapshot
 //   files/parse/N  the JSON library's bare parse of the same bytes
 //   files/dump/N   the JSON library's bare dump of the parsed document
 //   cli/check/N    `pelmora --check FILE` without the process start: a fresh
@@ -29,6 +33,7 @@
 #include "command_line.h"
 #include "editor.h"
 #include "file_commands.h"
+#include "graph_snapshot.h"
 #include "nodekit.h"
 #include "platform.h"
 #include "ui_fixture.h"
@@ -154,16 +159,52 @@ void FilesSave(benchmark::State& state)
     Report(state, bench.bytes);
 }
 
+// The writer alone, from the editor or from a snapshot of it.
+template <typename Graph> void MeasureText(benchmark::State& state, const std::string& bytes, Graph& graph)
+{
+    for (auto _ : state)
+    {
+        std::string text = BlendGraphText(graph);
+        benchmark::DoNotOptimize(text.data());
+    }
+    if (BlendGraphText(graph) != bytes)
+        state.SkipWithError("the text differs from the file");
+    Report(state, bytes);
+}
+
 void FilesText(benchmark::State& state)
 {
     FileBench& bench = Bench();
     LoadBlendGraph(bench.path);
+    MeasureText(state, bench.bytes, *editor);
+}
+
+void RecoverySnapshot(benchmark::State& state)
+{
+    FileBench& bench = Bench();
+    LoadBlendGraph(bench.path);
+    size_t size = 0;
     for (auto _ : state)
     {
-        std::string text = BlendGraphText(*editor);
-        benchmark::DoNotOptimize(text.data());
+        GraphSnapshot snapshot; // the frame hands each one over, so it starts without storage
+        TakeGraphSnapshot(*editor, snapshot);
+        size = snapshot.nodes.size() * sizeof(GraphSnapshot::Node) +
+               snapshot.members.size() * sizeof(GraphSnapshot::Member) + snapshot.texts.size();
+        state.PauseTiming();
+        snapshot = GraphSnapshot(); // freed outside the measurement, as the worker frees it
+        state.ResumeTiming();
     }
+    state.counters["snapshot_kB"] = double(size) / 1000.0;
     Report(state, bench.bytes);
+}
+
+void RecoveryText(benchmark::State& state)
+{
+    FileBench& bench = Bench();
+    LoadBlendGraph(bench.path);
+    GraphSnapshot snapshot;
+    TakeGraphSnapshot(*editor, snapshot);
+    MeasureText(state, bench.bytes, snapshot);
 }
 
 void FilesParse(benchmark::State& state)
@@ -210,6 +251,8 @@ void CliCheck(benchmark::State& state)
 BENCHMARK(FilesLoad)->Name("files/load/20000")->Unit(benchmark::kMillisecond);
 BENCHMARK(FilesSave)->Name("files/save/20000")->Unit(benchmark::kMillisecond);
 BENCHMARK(FilesText)->Name("files/text/20000")->Unit(benchmark::kMillisecond);
+BENCHMARK(RecoverySnapshot)->Name("recovery/snapshot/20000")->Unit(benchmark::kMillisecond);
+BENCHMARK(RecoveryText)->Name("recovery/text/20000")->Unit(benchmark::kMillisecond);
 BENCHMARK(FilesParse)->Name("files/parse/20000")->Unit(benchmark::kMillisecond);
 BENCHMARK(FilesDump)->Name("files/dump/20000")->Unit(benchmark::kMillisecond);
 BENCHMARK(CliCheck)->Name("cli/check/20000")->Unit(benchmark::kMillisecond);

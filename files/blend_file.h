@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 class Editor;
+struct GraphSnapshot;
 
 // --- Writing
 
@@ -22,9 +23,11 @@ class Editor;
 nlohmann::json BlendGraphDocument(Editor& editor);
 
 // The whole file, byte for byte: BlendGraphDocument written compactly, its
-// members in key order, text as raw UTF-8. Written straight from the graph,
-// without building the document first.
+// members in key order, text as raw UTF-8. Written straight from a snapshot
+// of the graph (graph_snapshot.h), without building the document first.
 std::string BlendGraphText(Editor& editor);
+// The same from a snapshot taken earlier; any thread may write it.
+std::string BlendGraphText(const GraphSnapshot& snapshot);
 
 // Renumbers the node objects of a "nodes" value 1, 2, 3, ... in order and
 // rewrites the source node ids of their "inputs" pairs to match (0 for an id

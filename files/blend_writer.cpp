@@ -2,9 +2,9 @@
 //
 // The file is the compact dump of the document that Node::ToJson and
 // RenumberNodeIds build. Building that document costs three times as much as
-// dumping it, so the file is written straight from the graph in the same form:
-// members in key order, numbers and escapes by the JSON library's own
-// serializer. The tests hold the two to the same bytes.
+// dumping it, so the file is written straight from a snapshot of the graph in
+// the same form: members in key order, numbers and escapes by the JSON
+// library's own serializer. The tests hold the two to the same bytes.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,30 +14,16 @@
 #include <nlohmann/json.hpp>
 
 #include "blend_file.h"
+#include "current_canvas.h"
 #include "editor.h"
+#include "graph_snapshot.h"
 #include "json_values.h"
-#include "nodekit.h"
 
 using nlohmann::json;
 
 namespace {
 
-// The canvas context is current while node positions are read, and cleared
-// however the writing ends.
-struct CurrentCanvas
-{
-    explicit CurrentCanvas(nodekit::EditorContext* context) { nodekit::SetCurrentEditor(context); }
-    ~CurrentCanvas() { nodekit::SetCurrentEditor(nullptr); }
-    CurrentCanvas(const CurrentCanvas&) = delete;
-    CurrentCanvas& operator=(const CurrentCanvas&) = delete;
-};
-
 constexpr json::error_handler_t kInvalidUtf8 = json::error_handler_t::replace;
-
-bool IsLiteralKind(PinKind kind)
-{
-    return kind == PinKind::Int || kind == PinKind::String || kind == PinKind::Float || kind == PinKind::Bool;
-}
 
 // Appends JSON text to one string: structure by hand, scalars as the library
 // writes them. Its serializer lives in nlohmann's detail namespace: an inner
@@ -105,79 +91,12 @@ private:
     nlohmann::detail::serializer<json> serializer_;
 };
 
-// Which input pins make the members of "inputs" and of "values", in key
-// order, as places in a node's input list. Of pins sharing a key only the last
-// counts, as when members are assigned in turn.
-struct MemberOrder
-{
-    std::vector<uint32_t> inputs;
-    std::vector<uint32_t> values;
-};
-
-void SortMembers(const std::vector<Pin>& pins, std::vector<uint32_t>& members)
-{
-    // A node has a handful of pins: a stable insertion sort.
-    for (size_t i = 1; i < members.size(); ++i)
-        for (size_t j = i; j > 0 && pins[members[j]].spec->id < pins[members[j - 1]].spec->id; --j)
-            std::swap(members[j], members[j - 1]);
-    auto last = std::unique(members.rbegin(), members.rend(),
-                            [&](uint32_t a, uint32_t b) { return pins[a].spec->id == pins[b].spec->id; });
-    members.erase(members.begin(), last.base());
-}
-
-void OrderMembers(const std::vector<Pin>& pins, MemberOrder& order)
-{
-    order.inputs.clear();
-    order.values.clear();
-    for (uint32_t i = 0; i < pins.size(); ++i)
-    {
-        if (IsConnectionKind(pins[i].kind))
-            order.inputs.push_back(i);
-        else if (IsLiteralKind(pins[i].kind))
-            order.values.push_back(i);
-    }
-    SortMembers(pins, order.inputs);
-    SortMembers(pins, order.values);
-}
-
-// The member order of each node type, worked out once per file.
-class MemberOrders
-{
-public:
-    const MemberOrder& For(const Node& node)
-    {
-        if (!HasTypePins(node))
-        {
-            OrderMembers(node.inputs, own_);
-            return own_;
-        }
-        auto [entry, added] = byType_.try_emplace(node.type);
-        if (added)
-            OrderMembers(node.inputs, entry->second);
-        return entry->second;
-    }
-
-private:
-    static bool HasTypePins(const Node& node)
-    {
-        if (!node.type || node.inputs.size() != node.type->inputs.size())
-            return false;
-        for (size_t i = 0; i < node.inputs.size(); ++i)
-            if (node.inputs[i].spec != &node.type->inputs[i] || node.inputs[i].kind != node.type->inputs[i].kind)
-                return false;
-        return true;
-    }
-
-    std::unordered_map<const NodeType*, MemberOrder> byType_;
-    MemberOrder own_;
-};
-
 // File ids by in-memory id: a node's file id is its place in the list, and an
 // id held by several nodes names the last of them.
 class FileIds
 {
 public:
-    explicit FileIds(const std::vector<Node>& nodes)
+    explicit FileIds(const std::vector<GraphSnapshot::Node>& nodes)
     {
         ids_.reserve(nodes.size());
         for (size_t i = 0; i < nodes.size(); ++i)
@@ -196,55 +115,53 @@ private:
     std::vector<std::pair<uint64_t, uint64_t>> ids_;
 };
 
-void WriteNode(TextWriter& w, const Node& node, uint64_t fileId, const FileIds& fileIds, MemberOrders& orders)
+// `members` starts at the node's first member.
+void WriteNode(TextWriter& w, const GraphSnapshot& graph, const GraphSnapshot::Node& node,
+               const GraphSnapshot::Member* members, uint64_t fileId, const FileIds& fileIds)
 {
-    const MemberOrder& order = orders.For(node);
     w.Raw("{\"id\":");
     w.Unsigned(fileId);
 
-    if (!order.inputs.empty())
+    if (node.inputCount > 0)
     {
         w.Raw(",\"inputs\":{");
-        for (size_t i = 0; i < order.inputs.size(); ++i)
+        for (uint32_t i = 0; i < node.inputCount; ++i)
         {
             if (i > 0)
                 w.Char(',');
-            const Pin& pin = node.inputs[order.inputs[i]];
-            const PinSource& source = std::get<PinSource>(pin.value);
-            const bool connected = source.pinId != 0;
-            w.Key(pin.spec->id);
+            const GraphSnapshot::Member& member = members[i];
+            w.Key(member.spec->id);
             w.Char('[');
-            w.Unsigned(fileIds.Of(connected ? source.nodeId : 0));
+            w.Unsigned(fileIds.Of(member.sourceNodeId));
             w.Char(',');
-            w.String(connected ? std::string_view(source.output) : std::string_view());
+            w.String(graph.Text(member));
             w.Char(']');
         }
         w.Char('}');
     }
 
-    const ImVec2 position = nodekit::GetNodePosition(node.id);
     w.Raw(",\"pos\":[");
-    w.Number(FilePosition(position.x));
+    w.Number(FilePosition(node.position.x));
     w.Char(',');
-    w.Number(FilePosition(position.y));
+    w.Number(FilePosition(node.position.y));
     w.Raw("],\"type\":");
-    w.String(node.type->id);
+    w.String(node.type);
 
-    if (!order.values.empty())
+    if (node.valueCount > 0)
     {
         w.Raw(",\"values\":{");
-        for (size_t i = 0; i < order.values.size(); ++i)
+        for (uint32_t i = 0; i < node.valueCount; ++i)
         {
             if (i > 0)
                 w.Char(',');
-            const Pin& pin = node.inputs[order.values[i]];
-            w.Key(pin.spec->id);
-            switch (pin.kind)
+            const GraphSnapshot::Member& member = members[node.inputCount + i];
+            w.Key(member.spec->id);
+            switch (member.kind)
             {
-            case PinKind::Int: w.Integer(std::get<int32_t>(pin.value)); break;
-            case PinKind::String: w.String(std::get<std::string>(pin.value)); break;
-            case PinKind::Float: w.Number(FileNumber(std::get<float>(pin.value))); break;
-            default: w.Bool(std::get<bool>(pin.value)); break;
+            case PinKind::Int: w.Integer(member.integer); break;
+            case PinKind::String: w.String(graph.Text(member)); break;
+            case PinKind::Float: w.Number(FileNumber(member.real)); break;
+            default: w.Bool(member.boolean); break;
             }
         }
         w.Char('}');
@@ -298,28 +215,36 @@ json BlendGraphDocument(Editor& editor)
     return document;
 }
 
-std::string BlendGraphText(Editor& editor)
+std::string BlendGraphText(const GraphSnapshot& graph)
 {
-    const FileIds fileIds(editor.nodes);
+    const FileIds fileIds(graph.nodes);
     std::string text;
-    text.reserve(64 + editor.nodes.size() * 160);
+    text.reserve(64 + graph.nodes.size() * 160);
     TextWriter w(text);
     w.Raw("{\"nodes\":");
-    if (editor.nodes.empty())
+    if (graph.nodes.empty())
         w.Raw("null");
     else
     {
-        CurrentCanvas canvas(editor.context);
-        MemberOrders orders;
+        const GraphSnapshot::Member* members = graph.members.data();
         w.Char('[');
-        for (size_t i = 0; i < editor.nodes.size(); ++i)
+        for (size_t i = 0; i < graph.nodes.size(); ++i)
         {
             if (i > 0)
                 w.Char(',');
-            WriteNode(w, editor.nodes[i], i + 1, fileIds, orders);
+            const GraphSnapshot::Node& node = graph.nodes[i];
+            WriteNode(w, graph, node, members, i + 1, fileIds);
+            members += node.inputCount + node.valueCount;
         }
         w.Char(']');
     }
     w.Raw(",\"version\":1}");
     return text;
+}
+
+std::string BlendGraphText(Editor& editor)
+{
+    GraphSnapshot snapshot;
+    TakeGraphSnapshot(editor, snapshot);
+    return BlendGraphText(snapshot);
 }

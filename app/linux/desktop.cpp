@@ -1,10 +1,11 @@
 // The Linux desktop behind the platform seam: SDL's message box, GTK's file
-// chooser and fontconfig's fonts.
+// chooser, fontconfig's fonts and the XDG state folder.
 #include "desktop.h"
 
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -87,6 +88,19 @@ FontBytes FindSystemFont(const char* face)
     return font;
 }
 
+// $XDG_STATE_HOME/pelmora, or ~/.local/state/pelmora when that is unset or
+// not an absolute path (relative ones are to be ignored).
+std::filesystem::path StateFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && std::filesystem::path(state).is_absolute())
+        return std::filesystem::path(state) / "pelmora";
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::filesystem::path(home) / ".local" / "state" / "pelmora";
+    return std::filesystem::path();
+}
+
 } // namespace
 
 Platform MakeDesktopPlatform()
@@ -96,5 +110,6 @@ Platform MakeDesktopPlatform()
     desktop.showFileDialog = ShowFileDialog;
     desktop.systemFont = FindSystemFont;
     desktop.now = [] { return std::time(nullptr); };
+    desktop.stateFolder = StateFolder;
     return desktop;
 }

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_desktop.h"
 #include "file_bytes.h"
 
 #include "app.h"
@@ -45,12 +46,11 @@ const char* const kDefaultGraph =
     R"({"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1})";
 const char* const kOneBasePose = R"({"nodes":[{"id":1,"pos":[4.0,8.0],"type":"base_pose"}],"version":1})";
 
-class FileCommandsTest : public ::testing::Test
+class FileCommandsTest : public ::testing::Test, protected FakeDesktop
 {
 protected:
     UiFixture ui;
     fs::path folder;
-    std::vector<std::string> errors;
     std::deque<fs::path> answers; // what the next dialogs return; empty: cancel
     struct DialogCall
     {
@@ -58,8 +58,6 @@ protected:
         fs::path folder;
     };
     std::vector<DialogCall> dialogs;
-    int writes = 0;
-    bool failWrites = false;
 
     void SetUp() override
     {
@@ -67,8 +65,7 @@ protected:
         ASSERT_FALSE(folder.empty());
         fs::permissions(folder, fs::perms(0755));
 
-        Platform fake;
-        fake.showError = [this](const std::string& text) { errors.push_back(text); };
+        Platform fake = MakePlatform();
         fake.showFileDialog = [this](bool save, const fs::path& start) {
             dialogs.push_back({save, start});
             if (answers.empty())
@@ -77,26 +74,12 @@ protected:
             answers.pop_front();
             return answer;
         };
-        fake.systemFont = [](const char*) { return FontBytes{}; };
-        fake.now = [] { return std::time_t(1700000000); };
-        fake.writeFile = [this](const fs::path& path, const std::string& bytes) {
-            ++writes;
-            return !failWrites && ReplaceFileContents(path, bytes);
-        };
-        SetPlatform(fake);
-
-        AppInit(ui.Io());
-        currentPath.clear();
-        statusText.clear();
-        pendingOpenPath.clear();
+        StartShell(fake, ui.Io());
     }
 
     void TearDown() override
     {
-        AppShutdown();
-        SetPlatform(Platform());
-        currentPath.clear();
-        statusText.clear();
+        EndShell();
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(folder);
     }

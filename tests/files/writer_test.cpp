@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "graph_fixture.h"
+#include "graph_snapshot.h"
 
 namespace {
 
@@ -168,6 +169,32 @@ TEST_F(WriterTest, InMemoryIdsDoNotReachTheFile)
 
     EXPECT_EQ(Save(), first);
     EXPECT_EQ(first, kWorkedExample);
+}
+
+// The text may be written from a snapshot long after it was taken, on
+// another thread: nothing in it may still point into the graph.
+TEST_F(WriterTest, ASnapshotKeepsTheGraphAsItWasTaken)
+{
+    BuildWorkedExample(*this);
+    InputOf(editor.nodes[0], "file").value = std::string(100, 'x'); // no short-string storage
+    const std::string before = Save();
+    GraphSnapshot snapshot;
+    TakeGraphSnapshot(editor, snapshot);
+    EXPECT_EQ(nodekit::GetCurrentEditor(), nullptr);
+
+    InputOf(editor.nodes[0], "file").value = std::string(100, 'y');
+    std::get<PinSource>(InputOf(editor.nodes[0], "speedMod").value).output = std::string(100, 'z');
+    nodekit::SetCurrentEditor(editor.context);
+    nodekit::SetNodePosition(editor.nodes[1].id, ImVec2(5, 5));
+    nodekit::SetCurrentEditor(nullptr);
+    editor.nodes.erase(editor.nodes.begin());
+    Add("base_pose", ImVec2(0, 0));
+    ASSERT_NE(Save(), before);
+    EXPECT_EQ(BlendGraphText(snapshot), before);
+
+    // Taken again into the same storage: the graph as it is now, nothing of the old one.
+    TakeGraphSnapshot(editor, snapshot);
+    EXPECT_EQ(BlendGraphText(snapshot), Save());
 }
 
 TEST(RenumberNodeIds, RenumbersInOrderAndRewritesSources)

@@ -8,29 +8,6 @@ pelmora=$(realpath "$1")
 data=$(realpath "$2")
 . "$(dirname "$0")/lib.sh"
 
-ctrl() { # Left Control held around one key, with a frame or more between the events.
-  xdotool keydown ctrl sleep 0.15 key "$1" sleep 0.15 keyup ctrl
-}
-
-# Waits until file $1 holds exactly the bytes of file $2.
-wait_bytes() {
-  for _ in $(seq 100); do
-    cmp -s "$1" "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Xvfb resets when its last client leaves and refuses connections meanwhile:
-# wait until it takes them again before starting the program anew.
-wait_display() {
-  for _ in $(seq 100); do
-    xwininfo -root >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "the X server did not come back"
-}
-
 start_xvfb
 cd "$work"
 # One client stays connected throughout, so the server never resets between
@@ -100,12 +77,7 @@ win=$(wait_window Pelmora) || fail "no window named Pelmora appeared without a f
 sleep 1
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 ctrl s
-dialog=$(wait_window 'Save As') || fail "Ctrl+S on an untitled graph showed no Save As dialog"
-sleep 0.5
-xdotool windowfocus --sync "$dialog"
-xdotool key ctrl+a sleep 0.2 type --delay 20 "$work/fresh"
-sleep 0.3
-xdotool key Return
+answer_save_dialog "$work/fresh" "Ctrl+S on an untitled graph"
 printf '%s' '{"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},{"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1}' > expected-default.bt
 wait_bytes fresh.bt expected-default.bt || fail "the save dialog did not save the default graph as fresh.bt: $(ls -A)"
 [ ! -e fresh ] || fail "the name was saved without the .bt extension"

@@ -57,6 +57,48 @@ terminate() {
   return $code
 }
 
+# Left Control held around one key, with a frame or more between the events.
+ctrl() {
+  xdotool keydown ctrl sleep 0.15 key "$1" sleep 0.15 keyup ctrl
+}
+
+# Waits until file $1 holds exactly the bytes of file $2.
+wait_bytes() {
+  for _ in $(seq 100); do
+    cmp -s "$1" "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Types the path $1 into the "Save As" dialog that $2 (what the user did) should have shown.
+answer_save_dialog() {
+  local dialog
+  dialog=$(wait_window 'Save As') || fail "$2 showed no Save As dialog"
+  sleep 0.5
+  xdotool windowfocus --sync "$dialog"
+  xdotool key ctrl+a sleep 0.2 type --delay 20 "$1"
+  sleep 0.3
+  xdotool key Return
+}
+
+# Sends SIGTERM and fails unless the program exits with 0.
+terminate_cleanly() {
+  local code=0
+  terminate || code=$?
+  [ "$code" -eq 0 ] || fail "exit code after SIGTERM is $code, not 0"
+}
+
+# Xvfb resets when its last client leaves and refuses connections meanwhile:
+# wait until it takes them again before starting the program anew.
+wait_display() {
+  for _ in $(seq 100); do
+    xwininfo -root >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "the X server did not come back"
+}
+
 # Ids of top-level windows named exactly $1, as the X server lists them
 # (xdotool does not see SDL's message box).
 top_windows_named() {

@@ -1,0 +1,266 @@
+// The recovery copy: the frame's share (when to copy, the snapshot) and the
+// worker that writes it.
+#include "recovery_copy.h"
+
+#include <chrono>
+#include <cstdint>
+#include <condition_variable>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "app.h"
+#include "blend_file.h"
+#include "editor.h"
+#include "graph_snapshot.h"
+#include "platform.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const char* const kGraphFile = "recovery.bt";
+const char* const kDocumentFile = "recovery-path.txt"; // UTF-8, no line break; empty: untitled
+constexpr uintmax_t kLongestDocumentText = 64 * 1024;
+
+using WriteFunction = std::function<bool(const fs::path& path, const std::string& bytes)>;
+
+// Writes the copies handed to it on a thread of its own. A copy handed over
+// while another still waits replaces it: only the newest graph matters.
+class RecoveryWriter
+{
+public:
+    // `graph` and `document` are what counts as written already.
+    RecoveryWriter(fs::path folder, WriteFunction write, std::string graph, std::string document)
+        : folder_(std::move(folder)), write_(std::move(write)), lastGraph_(std::move(graph)),
+          lastDocument_(std::move(document)), thread_([this] { Run(); })
+    {
+    }
+
+    // Writes the copy it still holds, then ends its thread.
+    ~RecoveryWriter()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        handed_.notify_one();
+        thread_.join();
+    }
+
+    RecoveryWriter(const RecoveryWriter&) = delete;
+    RecoveryWriter& operator=(const RecoveryWriter&) = delete;
+
+    void Hand(GraphSnapshot graph, std::string document)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            next_.emplace(Copy{std::move(graph), std::move(document)});
+        }
+        handed_.notify_one();
+    }
+
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return !next_ && !writing_; });
+    }
+
+private:
+    struct Copy
+    {
+        GraphSnapshot graph;
+        std::string document;
+    };
+
+    void Run()
+    {
+        for (;;)
+        {
+            std::optional<Copy> copy;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                handed_.wait(lock, [this] { return next_ || stopping_; });
+                if (!next_)
+                    return;
+                copy.swap(next_);
+                writing_ = true;
+            }
+            Write(*copy);
+            copy.reset(); // the snapshot is freed here, not on the UI thread
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                writing_ = false;
+            }
+            idle_.notify_all();
+        }
+    }
+
+    // The graph first: a document path never names a graph that is not there.
+    void Write(const Copy& copy)
+    {
+        try
+        {
+            std::string text = BlendGraphText(copy.graph);
+            if (text == lastGraph_ && copy.document == lastDocument_)
+                return;
+            if (!MakeFolder() || !write_(folder_ / kGraphFile, text) || !write_(folder_ / kDocumentFile, copy.document))
+                return; // tried again with the next copy
+            lastGraph_ = std::move(text);
+            lastDocument_ = copy.document;
+        }
+        catch (const std::exception&)
+        {
+            // Out of memory or a path the file system refuses: no copy this time.
+        }
+    }
+
+    bool MakeFolder() const
+    {
+        std::error_code error;
+        if (fs::is_directory(folder_, error))
+            return true;
+        if (!fs::create_directories(folder_, error))
+            return false;
+        fs::permissions(folder_, fs::perms::owner_all, error); // the user's work, for the user alone
+        return true;
+    }
+
+    const fs::path folder_;
+    const WriteFunction write_;
+    // What the files hold, as far as this run knows; the worker's alone.
+    std::string lastGraph_;
+    std::string lastDocument_;
+
+    std::mutex mutex_;
+    std::condition_variable handed_; // a copy or the stop
+    std::condition_variable idle_;   // nothing left to write
+    std::optional<Copy> next_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::thread thread_; // last: it starts once everything above is ready
+};
+
+struct RecoveryCopies
+{
+    fs::path folder; // empty: no copies
+    Clock::duration interval{};
+    Clock::time_point lastCopy;
+    std::unique_ptr<RecoveryWriter> writer;
+};
+
+RecoveryCopies& Copies()
+{
+    static RecoveryCopies copies;
+    return copies;
+}
+
+// The document path as the file beside the copy holds it: whole, UTF-8.
+std::string DocumentText()
+{
+    if (currentPath.empty())
+        return std::string();
+    std::error_code error;
+    const fs::path whole = fs::absolute(currentPath, error);
+    return (error ? currentPath : whole).u8string();
+}
+
+void HandCopy(RecoveryWriter& writer)
+{
+    try
+    {
+        GraphSnapshot graph;
+        TakeGraphSnapshot(*editor, graph);
+        writer.Hand(std::move(graph), DocumentText());
+    }
+    catch (const std::exception&)
+    {
+        // Out of memory: no copy this time.
+    }
+}
+
+} // namespace
+
+void StartRecoveryCopies()
+{
+    RecoveryCopies& copies = Copies();
+    copies.writer.reset();
+    const Platform& platform = CurrentPlatform();
+    copies.folder = platform.stateFolder ? platform.stateFolder() : fs::path();
+    copies.interval = platform.recoveryInterval;
+    copies.lastCopy = Clock::now();
+    if (copies.folder.empty() || !editor)
+        return;
+    WriteFunction write = platform.writeFile;
+    if (!write)
+        write = [](const fs::path& path, const std::string& bytes) { return ReplaceFileContents(path, bytes); };
+    try
+    {
+        copies.writer = std::make_unique<RecoveryWriter>(copies.folder, std::move(write), BlendGraphText(*editor),
+                                                         DocumentText());
+    }
+    catch (const std::exception&)
+    {
+        // No thread to be had: this run keeps no copies.
+    }
+}
+
+void UpdateRecoveryCopy()
+{
+    RecoveryCopies& copies = Copies();
+    if (!copies.writer || !editor)
+        return;
+    const Clock::time_point now = Clock::now();
+    if (now - copies.lastCopy < copies.interval)
+        return;
+    copies.lastCopy = now;
+    HandCopy(*copies.writer);
+}
+
+void FinishRecoveryCopies()
+{
+    RecoveryCopies& copies = Copies();
+    if (copies.writer && editor)
+        HandCopy(*copies.writer);
+    copies.writer.reset();
+}
+
+void WaitForRecoveryCopies()
+{
+    if (RecoveryWriter* writer = Copies().writer.get())
+        writer->Wait();
+}
+
+bool HasRecoveryCopy()
+{
+    const fs::path& folder = Copies().folder;
+    std::error_code error;
+    return !folder.empty() && fs::is_regular_file(folder / kGraphFile, error);
+}
+
+RecoveryCopy FindRecoveryCopy()
+{
+    RecoveryCopy copy;
+    if (!HasRecoveryCopy())
+        return copy;
+    const fs::path& folder = Copies().folder;
+    copy.graph = folder / kGraphFile;
+    // Only what this program writes there: a regular file of one path.
+    const fs::path document = folder / kDocumentFile;
+    std::error_code error;
+    if (!fs::is_regular_file(document, error) || fs::file_size(document, error) > kLongestDocumentText || error)
+        return copy;
+    std::ifstream in(document, std::ios::binary);
+    if (in.is_open())
+        copy.document = fs::u8path(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    return copy;
+}

@@ -1,0 +1,36 @@
+// The recovery copy: while the graph changes, at most once per interval, and
+// when the program ends, the graph is written to the desktop's state folder
+// as "recovery.bt", with the document's path beside it in
+// "recovery-path.txt", so that "Recover Last Session..." brings the work back
+// after a crash or a careless quit. A copy is written only when it differs
+// from the last one; the graph as the program starts counts as copied, so a
+// session that changes nothing leaves the previous session's copy alone.
+//
+// A frame only takes a snapshot of the graph; a worker thread builds the text
+// and writes the files. Failures are silent: the user, the document and the
+// status line never hear of them.
+#pragma once
+
+#include <filesystem>
+
+// From AppInit, once the editor exists.
+void StartRecoveryCopies();
+// From AppFrame, after the canvas: hands a copy to the worker once the
+// interval has passed since the last one.
+void UpdateRecoveryCopy();
+// From AppShutdown, while the editor still exists: the last copy, written
+// (or given up) by the time this returns; the worker is gone then.
+void FinishRecoveryCopies();
+// Blocks until the worker has written or dropped every copy handed to it.
+void WaitForRecoveryCopies();
+
+struct RecoveryCopy
+{
+    std::filesystem::path graph;    // the copy of the graph; empty: there is none
+    std::filesystem::path document; // the document path saved beside it; empty: untitled
+};
+
+// Whether a copy of the graph is on disk.
+bool HasRecoveryCopy();
+// The copy on disk, as the last writer left it.
+RecoveryCopy FindRecoveryCopy();
