@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <ctime>
 
 #include "file_dialog.h"
@@ -24,6 +25,16 @@ std::filesystem::path ShowBlendFileDialog(bool save, const std::filesystem::path
     return ShowFileDialog(save, mainWindow, kBlendTreeFilter);
 }
 
+// Per-user, per-machine program state lives under %LOCALAPPDATA%; none without it.
+std::filesystem::path StateFolder()
+{
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    if (!local || !*local)
+        return {};
+    const std::filesystem::path folder(local);
+    return folder.is_absolute() ? folder / L"Pelmora" : std::filesystem::path();
+}
+
 } // namespace
 
 Platform MakeDesktopPlatform()
@@ -33,5 +44,6 @@ Platform MakeDesktopPlatform()
     desktop.showFileDialog = ShowBlendFileDialog;
     desktop.systemFont = SystemFontBytes;
     desktop.now = [] { return std::time(nullptr); };
+    desktop.stateFolder = StateFolder;
     return desktop;
 }
