@@ -322,6 +322,10 @@ void ForgetInteraction()
     ed.del.pending = false;
     ed.activeWidgetNode = -1;
     ed.activeWidgetId = 0;
+    // A field left active would write what was typed into whatever node takes its id.
+    ImGuiContext* g = ImGui::GetCurrentContext();
+    if (g && ed.window && g->ActiveId != 0 && g->ActiveIdWindow == ed.window)
+        ImGui::ClearActiveID();
 }
 
 int GetSelectedObjectCount()
@@ -351,5 +355,12 @@ int GetSelectedLinks(LinkId* links, int size)
 NodeId GetHoveredNode() { return Current().hoveredNode; }
 PinId GetHoveredPin() { return Current().hoveredPin; }
 LinkId GetHoveredLink() { return Current().hoveredLink; }
+bool IsCanvasHovered() { return Current().hovered; }
+
+bool NodeDragEnded()
+{
+    const EditorContext& ed = Current();
+    return ed.dragEndFrame == ed.frame;
+}
 
 } // namespace nodekit

@@ -334,6 +334,7 @@ struct EditorContext
     bool pressNodeWasSelected = false;
     std::vector<DragStart> dragStarts;
     bool dragging = false;
+    int dragEndFrame = -1; // the frame whose Begin released a drag of nodes
     bool panning = false;
     bool boxSelecting = false;
     ImRect boxRect;
