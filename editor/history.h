@@ -86,6 +86,8 @@ public:
     bool Redo(Editor& editor, DocumentState& document, RestoredItems& restored);
 
     size_t StepCount() const { return steps_.size(); }
+    // How many steps Undo can take back.
+    size_t UndoCount() const { return done_; }
     // Memory the steps hold, about; the copy of the graph is not counted.
     size_t Bytes() const { return bytes_; }
 

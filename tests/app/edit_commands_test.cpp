@@ -1,0 +1,770 @@
+// Undo, redo and the Edit menu through AppFrame, with real keys and mouse:
+// every kind of step taken, taken back and brought back, compared by the
+// bytes a save would write.
+#define IMGUI_DEFINE_MATH_OPERATORS
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "blend_file.h"
+#include "clipboard.h"
+#include "edit_commands.h"
+#include "edits.h"
+#include "file_bytes.h"
+#include "fragment.h"
+#include "history.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kOneBasePose = R"({"nodes":[{"id":1,"pos":[4.0,8.0],"type":"base_pose"}],"version":1})";
+// Two nodes with a link between them, and values of their own.
+const char* const kTwoLinked =
+    R"({"nodes":[{"id":1,"pos":[-30.0,10.0],"type":"fixed_val","values":{"val":2.5}},)"
+    R"({"id":2,"inputs":{"1":[0,""],"2":[0,""],"val":[1,"output"]},"pos":[250.0,60.0],"type":"blend_1d"}],"version":1})";
+
+class EditTest : public AppFrameTest
+{
+public:
+    void SetUp() override
+    {
+        AppFrameTest::SetUp();
+        folder = fs::temp_directory_path() /
+                 ("pelmora-edit-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(folder);
+        Platform platform = FakePlatform();
+        platform.showError = [this](const std::string& text) { errors.push_back(text); };
+        platform.showFileDialog = [this](bool, const fs::path&) { return answer; };
+        SetPlatform(platform);
+        currentPath.clear();
+        statusText.clear();
+        editor->history->Reset(*editor);
+    }
+
+    void TearDown() override
+    {
+        AppFrameTest::TearDown();
+        SetPlatform(FakePlatform()); // the one above refers to this test
+        currentPath.clear();
+        statusText.clear();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    std::string Bytes() { return BlendGraphText(*editor); }
+    History& Steps() { return *editor->history; }
+
+    // Control (left or right), maybe Shift, and a key, as the hand presses them.
+    void Chord(ImGuiKey key, bool shift = false, ImGuiKey control = ImGuiKey_LeftCtrl)
+    {
+        ui.KeyDown(control);
+        if (shift)
+            ui.KeyDown(ImGuiKey_LeftShift);
+        Frame();
+        ui.Tap(key, body);
+        if (shift)
+            ui.KeyUp(ImGuiKey_LeftShift);
+        ui.KeyUp(control);
+        Frame();
+    }
+
+    // The first glyph of `text` (blanks left out) in the last frame: its
+    // first drawing, or its last (what is drawn last is on top).
+    std::optional<DrawnGlyph> Drawn(const char* text, bool last = false)
+    {
+        const std::vector<DrawnGlyph> glyphs = DrawnGlyphs();
+        std::string drawn;
+        for (const DrawnGlyph& glyph : glyphs)
+            drawn += glyph.character;
+        const size_t at = last ? drawn.rfind(text) : drawn.find(text);
+        if (at == std::string::npos)
+            return std::nullopt;
+        return glyphs[at];
+    }
+
+    // Opens `menu` in the menu bar; the entries of its drop-down are drawn in the last frame.
+    void OpenMenu(const char* menu)
+    {
+        Frames(2);
+        const std::optional<DrawnGlyph> title = Drawn(menu);
+        ASSERT_TRUE(title) << menu << " is not in the menu bar";
+        ui.Click(title->position + ImVec2(2, 4), body);
+        Frames(2);
+    }
+
+    // Opens `menu` and clicks the entry drawn as `entry` (label then shortcut, no blanks).
+    void ClickMenu(const char* menu, const char* entry)
+    {
+        OpenMenu(menu);
+        const std::optional<DrawnGlyph> item = Drawn(entry, true);
+        ASSERT_TRUE(item) << entry << " is not in " << menu << ": " << DrawnText();
+        ui.MouseMove(item->position + ImVec2(2, 4));
+        Frames(2);
+        ui.Click(item->position + ImVec2(2, 4), body);
+        Frames(2);
+    }
+
+    // Whether the entry drawn as `entry` in the open menu is greyed out (drawn see-through).
+    bool Disabled(const char* entry)
+    {
+        const std::optional<DrawnGlyph> item = Drawn(entry, true);
+        EXPECT_TRUE(item) << entry << ": " << DrawnText();
+        return item && ((item->color >> IM_COL32_A_SHIFT) & 0xFF) < 255;
+    }
+
+    ImVec2 Title(uint64_t nodeId) { return ToScreen(NodePosition(nodeId) + ImVec2(40, 14)); }
+    void Select(uint64_t nodeId) { ui.Click(Title(nodeId), body); }
+
+    uint64_t AnimOut() { return editor->nodes[0].outputs[0].id; }
+    uint64_t ActorIn() { return editor->nodes[1].inputs[0].id; }
+    void LinkAnimToActor() { ASSERT_NE(editor->CreateLink(*editor->FindPin(AnimOut()), *editor->FindPin(ActorIn())), nullptr); }
+
+    fs::path Write(const char* name, const std::string& bytes)
+    {
+        WriteFileBytes(folder / name, bytes);
+        return folder / name;
+    }
+
+    fs::path folder;
+    fs::path answer; // what the file dialogs return
+    std::vector<std::string> errors;
+};
+
+// ---------------------------------------------------------------------------
+// Every kind of step: done, undone, redone
+
+struct StepCase
+{
+    const char* name; // as Undo names it
+    void (*setup)(EditTest&);
+    void (*act)(EditTest&);
+};
+
+void PrintTo(const StepCase& step, std::ostream* out) { *out << step.name; }
+
+void Nothing(EditTest&) {}
+
+const StepCase kSteps[] = {
+    {"Create Blend Space 1D", [](EditTest& t) { t.Place("fixed_val", ImVec2(300, 450)); },
+     [](EditTest& t) {
+         t.OpenCreatePopup(editor->nodes.back().outputs[0].id, ImVec2(640, 700));
+         t.ChooseBlendSpace1D();
+     }},
+    {"Create Link", Nothing, [](EditTest& t) { t.DragLink(t.PinPoint(t.AnimOut()), t.PinPoint(t.ActorIn())); }},
+    {"Create Link",
+     [](EditTest& t) {
+         t.LinkAnimToActor();
+         t.Place("base_pose", ImVec2(420, 520));
+     },
+     [](EditTest& t) { t.DragLink(t.PinPoint(editor->nodes.back().outputs[0].id), t.PinPoint(t.ActorIn())); }},
+    {"Delete 1 Node",
+     [](EditTest& t) {
+         t.LinkAnimToActor();
+         const uint64_t value = t.Place("fixed_val", ImVec2(300, 600));
+         editor->CreateLink(editor->FindNode(value)->outputs[0], editor->nodes[0].inputs[2]);
+     },
+     [](EditTest& t) {
+         t.Select(editor->nodes[0].id);
+         t.ui.Tap(ImGuiKey_Delete, t.body);
+     }},
+    {"Delete 1 Link", [](EditTest& t) { t.LinkAnimToActor(); },
+     [](EditTest& t) {
+         const ImVec2 a = t.PinPoint(t.AnimOut()), b = t.PinPoint(t.ActorIn());
+         t.ui.Click((a + b) * 0.5f, t.body);
+         t.ClickMenu("Edit", "DeleteDel");
+     }},
+    {"Move 1 Node", Nothing,
+     [](EditTest& t) {
+         const ImVec2 from = t.Title(editor->nodes[1].id);
+         t.ui.Drag(from, from + ImVec2(120, 80), t.body);
+     }},
+    {"Move 2 Nodes", Nothing,
+     [](EditTest& t) {
+         t.Chord(ImGuiKey_A);
+         const ImVec2 from = t.Title(editor->nodes[0].id);
+         t.ui.Drag(from, from + ImVec2(60, 90), t.body);
+     }},
+    {"Edit File", Nothing, [](EditTest& t) { t.TypeInto(editor->nodes[0].inputs[0].id, "walk.anim"); }},
+    {"Edit Model Space", [](EditTest& t) { t.Place("set_bone_rot", ImVec2(700, 600)); },
+     [](EditTest& t) { t.ui.Click(t.FieldPoint(editor->nodes.back().inputs[2].id, 8), t.body); }},
+    {"Edit Sync ID", Nothing,
+     [](EditTest& t) {
+         // The "+" button closes the 100-unit wide field.
+         t.ui.Click(t.FieldPoint(editor->nodes[0].inputs[1].id, 100 - ImGui::GetFrameHeight() * 0.5f), t.body);
+     }},
+    {"Cut 1 Node", [](EditTest& t) { t.LinkAnimToActor(); },
+     [](EditTest& t) {
+         t.Select(editor->nodes[1].id);
+         t.Chord(ImGuiKey_X);
+     }},
+    {"Paste 2 Nodes", [](EditTest&) { ImGui::SetClipboardText(kTwoLinked); },
+     [](EditTest& t) {
+         t.ui.MouseMove(t.ToScreen(ImVec2(600, 650)));
+         t.Frame();
+         t.Chord(ImGuiKey_V);
+     }},
+    {"Duplicate 1 Node", Nothing,
+     [](EditTest& t) {
+         t.Select(editor->nodes[0].id);
+         t.Chord(ImGuiKey_D);
+     }},
+    {"New", [](EditTest& t) { t.Place("fixed_val", ImVec2(300, 450)); },
+     [](EditTest& t) { t.ClickMenu("File", "New"); }},
+    {"Open one.bt", [](EditTest& t) { t.answer = t.Write("one.bt", kOneBasePose); },
+     [](EditTest& t) {
+         t.ui.KeyDown(ImGuiKey_LeftCtrl);
+         t.Frame();
+         t.ui.Tap(ImGuiKey_O, t.body);
+         t.ui.KeyUp(ImGuiKey_LeftCtrl);
+         t.Frame();
+     }},
+    {"Open one.bt", [](EditTest& t) { t.answer = t.Write("one.bt", kOneBasePose); },
+     [](EditTest& t) {
+         pendingOpenPath = t.answer; // dropped on the window, or named on the command line
+         t.Frame();
+     }},
+    {"Open wrong.bt",
+     [](EditTest& t) {
+         t.Place("fixed_val", ImVec2(300, 450));
+         t.answer = t.Write("wrong.bt", R"({"nodes":[{"id":1,"pos":[0,0],"type":"walk"}]})");
+     },
+     [](EditTest& t) {
+         pendingOpenPath = t.answer; // fails once the graph is replaced: the default graph
+         t.Frame();
+     }},
+};
+
+class StepTest : public EditTest, public ::testing::WithParamInterface<StepCase>
+{
+};
+
+TEST_P(StepTest, UndoGivesTheBytesBeforeAndRedoTheBytesAfter)
+{
+    const StepCase& step = GetParam();
+    step.setup(*this);
+    Frames(2);
+    Steps().Reset(*editor); // the step under test is the only one
+    const std::string before = Bytes();
+
+    step.act(*this);
+    Frames(2);
+    const std::string after = Bytes();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(Steps().StepCount(), 1u);
+    EXPECT_EQ(Steps().UndoName(), step.name);
+
+    Chord(ImGuiKey_Z);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Steps().RedoName(), step.name);
+    Chord(ImGuiKey_Y);
+    EXPECT_EQ(Bytes(), after);
+    // Either Control key; Ctrl+Shift+Z redoes as well.
+    Chord(ImGuiKey_Z, false, ImGuiKey_RightCtrl);
+    EXPECT_EQ(Bytes(), before);
+    Chord(ImGuiKey_Z, true, ImGuiKey_RightCtrl);
+    EXPECT_EQ(Bytes(), after);
+    Frames(2);
+    EXPECT_EQ(Bytes(), after);
+    EXPECT_TRUE(errors.empty() || std::string(step.name) == "Open wrong.bt");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, StepTest, ::testing::ValuesIn(kSteps),
+                         [](const ::testing::TestParamInfo<StepCase>& info) {
+                             std::string name = std::to_string(info.index) + "_" + info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// ---------------------------------------------------------------------------
+// The menu
+
+TEST_F(EditTest, TheMenuNamesTheStepsAndGreysOutWhatHasNothingToActOn)
+{
+    OpenMenu("Edit");
+    for (const char* entry : {"UndoCtrl+Z", "RedoCtrl+Y", "CutCtrl+X", "CopyCtrl+C", "PasteCtrl+V", "DuplicateCtrl+D",
+                              "DeleteDel"})
+        EXPECT_TRUE(Disabled(entry)) << entry;
+    EXPECT_FALSE(Disabled("SelectAllCtrl+A"));
+    ui.Tap(ImGuiKey_Escape, body);
+
+    // Nothing to undo: the keys do nothing either.
+    const std::string start = Bytes();
+    Chord(ImGuiKey_Z);
+    Chord(ImGuiKey_Y);
+    EXPECT_EQ(Bytes(), start);
+
+    const uint64_t actor = editor->nodes[1].id;
+    Select(actor);
+    ui.Drag(Title(actor), Title(actor) + ImVec2(100, 40), body);
+    Chord(ImGuiKey_C);
+    OpenMenu("Edit");
+    EXPECT_FALSE(Disabled("UndoMove1NodeCtrl+Z"));
+    EXPECT_TRUE(Disabled("RedoCtrl+Y"));
+    for (const char* entry : {"CutCtrl+X", "CopyCtrl+C", "PasteCtrl+V", "DuplicateCtrl+D", "DeleteDel"})
+        EXPECT_FALSE(Disabled(entry)) << entry;
+    ui.Tap(ImGuiKey_Escape, body);
+
+    ClickMenu("Edit", "UndoMove1Node");
+    EXPECT_EQ(Bytes(), start);
+    OpenMenu("Edit");
+    EXPECT_TRUE(Disabled("UndoCtrl+Z"));
+    EXPECT_FALSE(Disabled("RedoMove1NodeCtrl+Y"));
+    ui.Tap(ImGuiKey_Escape, body);
+
+    // Text that is no blend tree: Paste is greyed out, and the key pastes nothing.
+    ImGui::SetClipboardText("a shopping list");
+    OpenMenu("Edit");
+    EXPECT_TRUE(Disabled("PasteCtrl+V"));
+    ui.Tap(ImGuiKey_Escape, body);
+    Chord(ImGuiKey_V);
+    EXPECT_EQ(Bytes(), start);
+    EXPECT_EQ(Steps().RedoName(), "Move 1 Node");
+}
+
+TEST_F(EditTest, ANewStepDropsWhatWasUndone)
+{
+    const uint64_t actor = editor->nodes[1].id;
+    ui.Drag(Title(actor), Title(actor) + ImVec2(100, 40), body);
+    Chord(ImGuiKey_Z);
+    ASSERT_TRUE(Steps().CanRedo());
+
+    // A click without movement is no step and keeps the redo step.
+    Select(actor);
+    EXPECT_TRUE(Steps().CanRedo());
+
+    Chord(ImGuiKey_D);
+    EXPECT_EQ(Steps().UndoName(), "Duplicate 1 Node");
+    EXPECT_FALSE(Steps().CanRedo());
+    const std::string duplicated = Bytes();
+    Chord(ImGuiKey_Y);
+    EXPECT_EQ(Bytes(), duplicated);
+}
+
+TEST_F(EditTest, RestoredItemsBecomeTheSelection)
+{
+    LinkAnimToActor();
+    Frames(2);
+    Steps().Reset(*editor);
+    Chord(ImGuiKey_A);
+    ui.MouseMove(ToScreen(ImVec2(700, 700)));
+    Frame();
+    ui.Tap(ImGuiKey_Delete, body);
+    ASSERT_TRUE(editor->nodes.empty());
+    EXPECT_EQ(Steps().UndoName(), "Delete 2 Nodes");
+    const ImVec2 origin = OnCanvas([] { return nodekit::GetViewOrigin(); });
+
+    Chord(ImGuiKey_Z);
+    ASSERT_EQ(editor->nodes.size(), 2u);
+    OnCanvas([&] {
+        EXPECT_TRUE(nodekit::IsNodeSelected(editor->nodes[0].id));
+        EXPECT_TRUE(nodekit::IsNodeSelected(editor->nodes[1].id));
+        EXPECT_TRUE(nodekit::IsLinkSelected(editor->links[0].id));
+        EXPECT_EQ(nodekit::GetViewOrigin(), origin); // the view stays
+        return 0;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Shortcuts and text fields
+
+TEST_F(EditTest, WhileAFieldHasTheKeyboardTheShortcutsAreItsOwn)
+{
+    const uint64_t actor = editor->nodes[1].id;
+    ui.Drag(Title(actor), Title(actor) + ImVec2(100, 40), body);
+    const std::string moved = Bytes();
+    const uint64_t file = editor->nodes[0].inputs[0].id;
+
+    Activate(file);
+    ui.Type("walk");
+    Frames(2);
+    ASSERT_EQ(std::get<std::string>(editor->FindPin(file)->value), "walk");
+    for (ImGuiKey key : {ImGuiKey_D, ImGuiKey_A, ImGuiKey_C, ImGuiKey_V, ImGuiKey_Z})
+        Chord(key);
+    // The field took Ctrl+Z back; the moved node stayed where it was.
+    EXPECT_EQ(std::get<std::string>(editor->FindPin(file)->value), "");
+    EXPECT_EQ(editor->nodes.size(), 2u);
+    EXPECT_EQ(Steps().UndoName(), "Move 1 Node");
+
+    ui.Type("run");
+    Frames(2);
+    ui.Tap(ImGuiKey_Enter, body);
+    Frames(2);
+    EXPECT_EQ(Steps().UndoName(), "Edit File");
+    Chord(ImGuiKey_Z);
+    EXPECT_EQ(Bytes(), moved);
+    Chord(ImGuiKey_D); // the node whose field came back is selected
+    EXPECT_EQ(editor->nodes.size(), 3u);
+    EXPECT_EQ(Steps().UndoName(), "Duplicate 1 Node");
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+TEST_F(EditTest, UndoingAnOpenBringsBackThePathAndTheStatusLine)
+{
+    const fs::path first = Write("first.bt", kOneBasePose);
+    const fs::path second = Write("second.bt", kTwoLinked);
+    pendingOpenPath = first;
+    Frame();
+    const std::string firstStatus = statusText;
+    ASSERT_EQ(currentPath, first);
+    ASSERT_EQ(Bytes(), kOneBasePose);
+
+    answer = second;
+    ui.KeyDown(ImGuiKey_LeftCtrl);
+    Frame();
+    ui.Tap(ImGuiKey_O, body);
+    ui.KeyUp(ImGuiKey_LeftCtrl);
+    Frame();
+    ASSERT_EQ(currentPath, second);
+    const std::string secondStatus = statusText;
+
+    Chord(ImGuiKey_Z);
+    EXPECT_EQ(currentPath, first);
+    EXPECT_EQ(statusText, firstStatus);
+    EXPECT_EQ(Bytes(), kOneBasePose);
+    Chord(ImGuiKey_Z);
+    EXPECT_EQ(currentPath, fs::path());
+    EXPECT_EQ(statusText, "");
+
+    Chord(ImGuiKey_Y);
+    Chord(ImGuiKey_Y);
+    EXPECT_EQ(currentPath, second);
+    EXPECT_EQ(statusText, secondStatus);
+    EXPECT_EQ(Bytes(), kTwoLinked);
+
+    // A file that cannot be read changes nothing, and is no step.
+    const size_t steps = Steps().StepCount();
+    pendingOpenPath = Write("broken.bt", "{\"nodes\":[");
+    Frame();
+    EXPECT_EQ(Steps().StepCount(), steps);
+    EXPECT_EQ(currentPath, second);
+
+    // Saving is no step and keeps the history; undo then reopens the untitled graph it replaced.
+    ui.KeyDown(ImGuiKey_LeftCtrl);
+    Frame();
+    ui.Tap(ImGuiKey_S, body);
+    ui.KeyUp(ImGuiKey_LeftCtrl);
+    Frame();
+    EXPECT_EQ(FileBytes(second), kTwoLinked);
+    EXPECT_EQ(Steps().StepCount(), steps);
+    EXPECT_EQ(Steps().UndoName(), "Open second.bt");
+}
+
+// ---------------------------------------------------------------------------
+// The clipboard
+
+TEST_F(EditTest, PasteLandsAtTheMouseOrTheViewsCentreAndIsSelected)
+{
+    ImGui::SetClipboardText(kTwoLinked); // its top-left corner: (-30, 10)
+    const ImVec2 mouse = ToScreen(ImVec2(612.4f, 655.7f));
+    ui.MouseMove(mouse);
+    Frame();
+    Chord(ImGuiKey_V);
+    ASSERT_EQ(editor->nodes.size(), 4u);
+    const ImVec2 at = ToCanvas(mouse);
+    const Node& value = editor->nodes[2];
+    const Node& blend = editor->nodes[3];
+    EXPECT_EQ(NodePosition(value.id), ImVec2(std::floor(at.x), std::floor(at.y)));
+    EXPECT_EQ(NodePosition(blend.id), ImVec2(std::floor(at.x) + 280, std::floor(at.y) + 50));
+    EXPECT_EQ(std::get<float>(value.inputs[0].value), 2.5f);
+    ASSERT_EQ(editor->links.size(), 1u);
+    EXPECT_EQ(editor->links[0].startPinId, value.outputs[0].id);
+    EXPECT_EQ(editor->links[0].endPinId, blend.inputs[2].id);
+    EXPECT_GT(value.id, 7u); // fresh ids
+    OnCanvas([&] {
+        EXPECT_EQ(nodekit::GetSelectedObjectCount(), 3);
+        EXPECT_TRUE(nodekit::IsNodeSelected(value.id));
+        EXPECT_TRUE(nodekit::IsLinkSelected(editor->links[0].id));
+        return 0;
+    });
+
+    // From the menu the mouse is over the menu: the view's centre.
+    ClickMenu("Edit", "PasteCtrl+V");
+    ASSERT_EQ(editor->nodes.size(), 6u);
+    const ImVec2 centre = OnCanvas([] { return nodekit::GetViewCenter(); });
+    EXPECT_EQ(NodePosition(editor->nodes[4].id), ImVec2(std::floor(centre.x), std::floor(centre.y)));
+    EXPECT_EQ(Steps().UndoName(), "Paste 2 Nodes");
+}
+
+TEST_F(EditTest, SelectAllSelectsEveryNodeAndLink)
+{
+    LinkAnimToActor();
+    Place("fixed_val", ImVec2(300, 600));
+    Chord(ImGuiKey_A);
+    OnCanvas([&] {
+        EXPECT_EQ(nodekit::GetSelectedObjectCount(), 4);
+        EXPECT_TRUE(nodekit::IsLinkSelected(editor->links[0].id));
+        return 0;
+    });
+    ClickMenu("Edit", "CopyCtrl+C");
+    Fragment copied;
+    ASSERT_TRUE(ReadFragment(ImGui::GetClipboardText(), copied));
+    EXPECT_EQ(copied.nodes.size(), 3u);
+    EXPECT_EQ(copied.links.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Random edits
+
+// Everything that makes two graphs the same: the bytes a save writes, and the
+// ids, pin values, links and counter that the bytes leave out.
+std::string Exact(Editor& graph)
+{
+    std::string text = BlendGraphText(graph) + "|" + std::to_string(graph.lastId);
+    for (const Node& node : graph.nodes)
+    {
+        text += "|" + std::to_string(node.id);
+        for (const std::vector<Pin>* pins : {&node.inputs, &node.outputs})
+            for (const Pin& pin : *pins)
+            {
+                text += "," + std::to_string(pin.id) + ":";
+                if (const PinSource* source = std::get_if<PinSource>(&pin.value))
+                    text += std::to_string(source->pinId) + "/" + std::to_string(source->nodeId) + "/" + source->output;
+                else if (const auto* targets = std::get_if<std::vector<uint64_t>>(&pin.value))
+                    for (uint64_t target : *targets)
+                        text += std::to_string(target) + "/";
+            }
+    }
+    for (const Link& link : graph.links)
+        text += "|" + std::to_string(link.id) + ":" + std::to_string(link.startPinId) + ">" + std::to_string(link.endPinId) +
+                ":" + std::to_string(link.color.x) + std::to_string(link.color.y) + std::to_string(link.color.z);
+    return text;
+}
+
+class RandomEditTest : public EditTest
+{
+public:
+    std::mt19937 random{20240611};
+
+    size_t Pick(size_t count) { return static_cast<size_t>(random() % count); }
+    bool OneIn(unsigned n) { return random() % n == 0; }
+    ImVec2 SomePoint() { return ImVec2(float(Pick(2000)) - 500.0f, float(Pick(1400)) - 300.0f); }
+
+    // Selects about one node and link in `n` on the canvas.
+    void SelectSome(unsigned n)
+    {
+        OnCanvas([&] {
+            nodekit::ClearSelection();
+            for (const Node& node : editor->nodes)
+                if (OneIn(n))
+                    nodekit::SelectNode(node.id, true);
+            for (const Link& link : editor->links)
+                if (OneIn(n))
+                    nodekit::SelectLink(link.id, true);
+            return 0;
+        });
+    }
+
+    std::vector<Pin*> Pins(bool literal, PinDirection direction)
+    {
+        std::vector<Pin*> pins;
+        for (Node& node : editor->nodes)
+            for (std::vector<Pin>* list : {&node.inputs, &node.outputs})
+                for (Pin& pin : *list)
+                    if (pin.direction == direction && IsConnectionKind(pin.kind) != literal)
+                        pins.push_back(&pin);
+        return pins;
+    }
+
+    void Create()
+    {
+        const NodeType& type = *GetNodeTypes()[Pick(GetNodeTypes().size())];
+        Node* node = editor->AddNode(type);
+        ASSERT_NE(node, nullptr);
+        OnCanvas([&] {
+            nodekit::SetNodePosition(node->id, SomePoint());
+            return 0;
+        });
+        // As from the popup: linked to some output that fits.
+        const std::vector<Pin*> outputs = Pins(false, PinDirection::Output);
+        if (!outputs.empty() && OneIn(2))
+            for (Pin& input : node->inputs)
+                if (Pin* from = outputs[Pick(outputs.size())]; editor->CanLink(from, &input))
+                {
+                    editor->CreateLink(*from, input);
+                    break;
+                }
+        editor->EndStep(StepKind::Create, type.name);
+    }
+
+    void LinkSome()
+    {
+        const std::vector<Pin*> outputs = Pins(false, PinDirection::Output);
+        if (outputs.empty())
+            return;
+        Pin* output = outputs[Pick(outputs.size())];
+        std::vector<Pin*> inputs = Pins(false, PinDirection::Input);
+        inputs.erase(std::remove_if(inputs.begin(), inputs.end(), [&](Pin* input) { return !editor->CanLink(output, input); }),
+                     inputs.end());
+        if (!inputs.empty() && editor->CreateLink(*output, *inputs[Pick(inputs.size())]))
+            editor->EndStep(StepKind::Link);
+    }
+
+    void MoveSome()
+    {
+        if (editor->nodes.empty())
+            return;
+        OnCanvas([&] {
+            for (size_t i = 0, count = 1 + Pick(3); i < count; ++i)
+            {
+                const uint64_t id = editor->nodes[Pick(editor->nodes.size())].id;
+                const ImVec2 at = nodekit::GetNodePosition(id);
+                nodekit::SetNodePosition(id, ImVec2(at.x + float(Pick(400)) - 200, at.y + float(Pick(400)) - 200));
+            }
+            return 0;
+        });
+        editor->EndStep(StepKind::Move);
+    }
+
+    void EditField()
+    {
+        const std::vector<Pin*> fields = Pins(true, PinDirection::Input);
+        if (fields.empty())
+            return;
+        Pin& pin = *fields[Pick(fields.size())];
+        switch (pin.kind)
+        {
+        case PinKind::Int: pin.value = int32_t(Pick(200)) - 50; break;
+        case PinKind::String: pin.value = "bone_" + std::to_string(Pick(30)); break;
+        case PinKind::Float: pin.value = float(Pick(4000)) / 16.0f - 100.0f; break;
+        default: pin.value = !std::get<bool>(pin.value); break;
+        }
+        editor->EndStep(StepKind::Edit, pin.label);
+    }
+
+    void PasteSome()
+    {
+        std::vector<uint64_t> ids;
+        for (const Node& node : editor->nodes)
+            if (OneIn(3))
+                ids.push_back(node.id);
+        const std::string text = OneIn(5) ? R"({"nodes":[{"id":1,"pos":[0,0],"type":"Anim"}]})"
+                                          : FragmentText(CopyNodes(*editor, ids));
+        PasteText(*editor, text, SomePoint());
+    }
+
+    void Open()
+    {
+        const char* const others[] = {kOneBasePose, kTwoLinked, R"({"nodes":[{"id":1,"type":"actor"}]})", "{\"nodes\":["};
+        const std::string bytes = OneIn(2) && !opened.empty() ? opened[Pick(opened.size())] : others[Pick(4)];
+        pendingOpenPath = Write(("open" + std::to_string(Pick(3)) + ".bt").c_str(), bytes);
+        Frame();
+    }
+
+    std::vector<std::string> opened; // graphs seen on the way, to open again
+};
+
+// The graph exactly, with the document around it.
+struct State
+{
+    std::string graph;
+    fs::path path;
+    std::string status;
+    bool operator==(const State& other) const
+    {
+        return graph == other.graph && path == other.path && status == other.status;
+    }
+};
+
+void PrintTo(const State& state, std::ostream* out)
+{
+    *out << state.path << " [" << state.status << "] " << state.graph;
+}
+
+TEST_F(RandomEditTest, UndoingEveryStepGivesTheFirstGraphAndRedoingGivesTheLast)
+{
+    auto now = [&] { return State{Exact(*editor), currentPath, statusText}; };
+    std::vector<State> done{now()}; // the graph before each step that can be undone, and the graph now
+    std::vector<State> undone;
+
+    for (int i = 0; i < 400; ++i)
+    {
+        SCOPED_TRACE(i);
+        const size_t before = Steps().UndoCount();
+        ASSERT_EQ(before + 1, done.size());
+        const State was = now();
+        const size_t edit = Pick(editor->nodes.size() > 40 ? 4 : 13);
+        SCOPED_TRACE(edit);
+        switch (edit)
+        {
+        case 0: SelectSome(3); DeleteSelection(*editor, StepKind::Delete); break;
+        case 1: SelectSome(4); CutSelection(*editor); break;
+        case 2:
+        case 3:
+            if (Steps().CanUndo())
+            {
+                UndoCommand();
+                undone.push_back(done.back());
+                done.pop_back();
+                ASSERT_EQ(now(), done.back()) << "undo of " << Steps().RedoName();
+            }
+            else if (Steps().CanRedo())
+            {
+                RedoCommand();
+                done.push_back(undone.back());
+                undone.pop_back();
+                ASSERT_EQ(now(), done.back()) << "redo of " << Steps().UndoName();
+            }
+            continue;
+        case 4: Create(); break;
+        case 5: LinkSome(); break;
+        case 6: MoveSome(); break;
+        case 7: EditField(); break;
+        case 8: PasteSome(); break;
+        case 9: SelectSome(4); DuplicateSelection(*editor); break;
+        case 10:
+            if (OneIn(4))
+                ClickMenu("File", "New");
+            else
+                Open();
+            break;
+        default: Create(); break;
+        }
+        if (OneIn(3))
+            Frame();
+        if (Steps().UndoCount() == before)
+        {
+            EXPECT_EQ(now(), was) << "changed without a step";
+            continue;
+        }
+        ASSERT_EQ(Steps().UndoCount(), before + 1);
+        EXPECT_FALSE(Steps().CanRedo());
+        EXPECT_FALSE(Steps().UndoName().empty());
+        undone.clear();
+        done.push_back(now());
+        if (OneIn(3))
+            opened.push_back(BlendGraphText(*editor));
+    }
+
+    const State last = now();
+    while (Steps().CanUndo())
+    {
+        UndoCommand();
+        done.pop_back();
+        ASSERT_EQ(now(), done.back());
+        if (OneIn(4))
+            Frame();
+    }
+    EXPECT_EQ(done.size(), 1u);
+    while (Steps().CanRedo())
+    {
+        RedoCommand();
+        if (OneIn(4))
+            Frame();
+    }
+    EXPECT_EQ(now(), last);
+}
+
+} // namespace
