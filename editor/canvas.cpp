@@ -40,7 +40,6 @@ bool Editor::CanLink(const Pin* a, const Pin* b) const
 
 void Editor::Draw()
 {
-    Touch(); // the gestures of this frame may change the graph
     nodekit::SetCurrentEditor(context);
     nodekit::Begin("Editor", ImVec2(0, 0));
     nodekit::PushStyleVar(nodekit::StyleVar_LinkStrength, 120.0f);
@@ -220,6 +219,8 @@ void Editor::DrawLiteralEditor(Pin& pin)
     }
     else if (bool* flag = std::get_if<bool>(&pin.value))
         changed = ImGui::Checkbox("", flag);
+    if (changed)
+        Touch();
     if (changed && editedPinId_ != pin.id)
     {
         if (editedPinId_ != 0)

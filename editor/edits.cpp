@@ -8,6 +8,7 @@
 #include "fragment.h"
 #include "history.h"
 #include "nodekit.h"
+#include "pin_id_set.h"
 
 namespace {
 
@@ -28,10 +29,13 @@ std::vector<uint64_t> SelectedIds(Editor& editor, bool nodes)
 std::vector<uint64_t> SelectedNodes(Editor& editor)
 {
     const std::vector<uint64_t> selected = SelectedIds(editor, true);
-    const std::unordered_set<uint64_t> wanted(selected.begin(), selected.end());
+    PinIdSet wanted; // node ids share the id space of pins
+    wanted.Reset(selected.size());
+    for (uint64_t id : selected)
+        wanted.Insert(id);
     std::vector<uint64_t> ids;
     for (const Node& node : editor.nodes)
-        if (wanted.count(node.id))
+        if (wanted.Contains(node.id))
             ids.push_back(node.id);
     return ids;
 }
@@ -53,19 +57,20 @@ bool DeleteSelection(Editor& editor, StepKind kind)
     const std::unordered_set<uint64_t> nodeIds(selectedNodes.begin(), selectedNodes.end());
     std::unordered_set<uint64_t> linkIds(selectedLinks.begin(), selectedLinks.end());
     // With a node go the links at its pins, as with the Delete key.
-    std::unordered_set<uint64_t> pins;
+    PinIdSet pins;
+    pins.Reset(nodeIds.size() * 4);
     for (const Node& node : editor.nodes)
         if (nodeIds.count(node.id))
         {
             for (const Pin& pin : node.inputs)
-                pins.insert(pin.id);
+                pins.Insert(pin.id);
             for (const Pin& pin : node.outputs)
-                pins.insert(pin.id);
+                pins.Insert(pin.id);
         }
     bool anyLink = false;
     for (const Link& link : editor.links)
     {
-        if (pins.count(link.startPinId) || pins.count(link.endPinId))
+        if (pins.Contains(link.startPinId) || pins.Contains(link.endPinId))
             linkIds.insert(link.id);
         anyLink = anyLink || linkIds.count(link.id);
     }

@@ -3,16 +3,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 
 #include "current_canvas.h"
 #include "editor.h"
+#include "list_changes.h"
 #include "nodekit.h"
 
 namespace {
-
-constexpr size_t kNowhere = SIZE_MAX;
 
 // A pin whose node both sides hold and whose value differs. `node` is the
 // node's place in the list the graph has now, `otherNode` its place once the
@@ -81,104 +79,6 @@ bool SameLink(const Link& a, const Link& b)
 {
     return a.id == b.id && a.startPinId == b.startPinId && a.endPinId == b.endPinId && a.color.x == b.color.x &&
            a.color.y == b.color.y && a.color.z == b.color.z && a.color.w == b.color.w;
-}
-
-// For each element of `now`, the place of the same element in `before`, or
-// kNowhere. Places only grow, so what both hold keeps its order; an element
-// that changed places counts as gone and come.
-template <typename T, typename Same>
-std::vector<size_t> Match(const std::vector<T>& before, const std::vector<T>& now, Same same)
-{
-    std::vector<size_t> match(now.size(), kNowhere);
-    size_t common = 0;
-    while (common < before.size() && common < now.size() && same(before[common], now[common]))
-    {
-        match[common] = common;
-        ++common;
-    }
-    if (common == now.size() && common == before.size())
-        return match;
-    std::unordered_map<uint64_t, size_t> places;
-    places.reserve(before.size() - common);
-    for (size_t i = common; i < before.size(); ++i)
-        places.emplace(before[i].id, i);
-    size_t next = common;
-    for (size_t i = common; i < now.size(); ++i)
-    {
-        auto found = places.find(now[i].id);
-        if (found != places.end() && found->second >= next && same(before[found->second], now[i]))
-        {
-            match[i] = found->second;
-            next = found->second + 1;
-        }
-    }
-    return match;
-}
-
-// The places in `before` that `match` leaves out, and the places in `now` it found nowhere.
-void Unmatched(const std::vector<size_t>& match, size_t beforeSize, std::vector<size_t>& gone,
-               std::vector<size_t>& come)
-{
-    std::vector<bool> kept(beforeSize, false);
-    for (size_t i = 0; i < match.size(); ++i)
-    {
-        if (match[i] == kNowhere)
-            come.push_back(i);
-        else
-            kept[match[i]] = true;
-    }
-    for (size_t i = 0; i < beforeSize; ++i)
-        if (!kept[i])
-            gone.push_back(i);
-}
-
-// Takes the elements at `places` (ascending) out of `list`, in one pass.
-template <typename T> std::vector<T> Extract(std::vector<T>& list, const std::vector<size_t>& places)
-{
-    std::vector<T> taken;
-    if (places.empty())
-        return taken;
-    taken.reserve(places.size());
-    size_t write = places.front(), next = 0;
-    for (size_t read = places.front(); read < list.size(); ++read)
-    {
-        if (next < places.size() && places[next] == read)
-        {
-            taken.push_back(std::move(list[read]));
-            ++next;
-        }
-        else
-            list[write++] = std::move(list[read]);
-    }
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(write), list.end());
-    return taken;
-}
-
-// Puts `items` into `list` so that they land at `places` (ascending), in one pass.
-template <typename T> void Insert(std::vector<T>& list, const std::vector<size_t>& places, std::vector<T> items)
-{
-    if (places.empty())
-        return;
-    size_t read = list.size();
-    list.resize(list.size() + items.size());
-    size_t write = list.size(), k = items.size();
-    while (k > 0)
-    {
-        --write;
-        if (places[k - 1] == write)
-            list[write] = std::move(items[--k]);
-        else
-            list[write] = std::move(list[--read]);
-    }
-}
-
-template <typename T> std::vector<T> Copies(const std::vector<T>& list, const std::vector<size_t>& places)
-{
-    std::vector<T> copies;
-    copies.reserve(places.size());
-    for (size_t place : places)
-        copies.push_back(list[place]);
-    return copies;
 }
 
 // Heap memory, about: what a string holds beyond its own bytes.
@@ -279,12 +179,14 @@ void History::Reset(Editor& editor)
     CurrentCanvas canvas(editor.context);
     for (const Node& node : editor.nodes)
         graph.positions.push_back(nodekit::GetNodePosition(node.id));
+    canvasMoves_ = nodekit::GetNodeMoveCount();
 }
 
 void History::Record(Editor& editor, Step& step)
 {
     Graph& graph = *committed_;
     CurrentCanvas canvas(editor.context);
+    const bool moved = nodekit::GetNodeMoveCount() != canvasMoves_;
 
     // Nodes both sides hold: their pins' values and their positions.
     const std::vector<size_t> nodeMatch = Match(graph.nodes, editor.nodes, SameNode);
@@ -304,6 +206,8 @@ void History::Record(Editor& editor, Step& step)
             step.pins.push_back({now, before, slot, value, old});
             old = value;
         }
+        if (!moved)
+            continue;
         const ImVec2 position = nodekit::GetNodePosition(node.id);
         ImVec2& oldPosition = graph.positions[before];
         if (!SameFloat(position.x, oldPosition.x) || !SameFloat(position.y, oldPosition.y))
@@ -331,6 +235,7 @@ void History::Record(Editor& editor, Step& step)
 
     step.otherLastId = graph.lastId;
     graph.lastId = editor.lastId;
+    canvasMoves_ = nodekit::GetNodeMoveCount();
 }
 
 bool History::Keep(std::unique_ptr<Step> step)
@@ -453,12 +358,23 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
     step.Measure();
     bytes_ += step.bytes;
     settled_ = true;
+    canvasMoves_ = nodekit::GetNodeMoveCount();
+}
+
+void History::Settle(Editor& editor)
+{
+    bool moved;
+    {
+        CurrentCanvas canvas(editor.context);
+        moved = nodekit::GetNodeMoveCount() != canvasMoves_;
+    }
+    if (!settled_ || moved)
+        Commit(editor, StepKind::Edit);
 }
 
 bool History::Undo(Editor& editor, DocumentState& document, RestoredItems& restored)
 {
-    if (!settled_)
-        Commit(editor, StepKind::Edit);
+    Settle(editor);
     if (!CanUndo())
         return false;
     --done_;
@@ -468,8 +384,7 @@ bool History::Undo(Editor& editor, DocumentState& document, RestoredItems& resto
 
 bool History::Redo(Editor& editor, DocumentState& document, RestoredItems& restored)
 {
-    if (!settled_)
-        Commit(editor, StepKind::Edit);
+    Settle(editor);
     if (!CanRedo())
         return false;
     Apply(editor, *steps_[done_], document, restored);

@@ -71,7 +71,8 @@ public:
     bool CommitReplacement(Editor& editor, std::string_view name, const DocumentState& before,
                            const DocumentState& now);
     // The graph may have changed since the last step ended or the last undo
-    // or redo: the next undo or redo first ends a step for what did.
+    // or redo: the next undo or redo first ends a step for what did. Node
+    // positions need no word: the canvas counts every move.
     void Touch() { settled_ = false; }
 
     bool CanUndo() const { return done_ > 0; }
@@ -100,6 +101,8 @@ private:
     void Record(Editor& editor, Step& step);
     bool Keep(std::unique_ptr<Step> step);
     void Apply(Editor& editor, Step& step, DocumentState& document, RestoredItems& restored);
+    // Ends a step for what changed since the last one, if anything may have.
+    void Settle(Editor& editor);
 
     std::unique_ptr<Graph> committed_;
     // Steps [0, done_) can be taken back, steps [done_, end) brought back.
@@ -107,4 +110,5 @@ private:
     size_t done_ = 0;
     size_t bytes_ = 0;
     bool settled_ = true;
+    uint64_t canvasMoves_ = 0; // the canvas's count of moves as of the copy
 };

@@ -195,6 +195,7 @@ void MoveNode(EditorContext& ed, int index, ImVec2 pos)
     const ImVec2 delta(pos.x - node.pos.x, pos.y - node.pos.y);
     if (delta.x == 0.0f && delta.y == 0.0f)
         return;
+    ++ed.nodeMoves;
     node.pos = pos;
     for (int p = node.firstPin; p >= 0; p = ed.pins[p].nextPin)
     {
@@ -227,6 +228,8 @@ void SetNodePosition(NodeId id, const ImVec2& position)
     }
     MoveNode(ed, index, ImVec2(std::trunc(position.x), std::trunc(position.y)));
 }
+
+uint64_t GetNodeMoveCount() { return Current().nodeMoves; }
 
 ImVec2 GetNodePosition(NodeId id)
 {

@@ -149,6 +149,8 @@ void EndDelete();
 
 // Positions: top-left corner in canvas coordinates, whole numbers.
 void SetNodePosition(NodeId id, const ImVec2& position);
+// Grows whenever a node moves, dragged or placed: whether any did since it was last read.
+uint64_t GetNodeMoveCount();
 ImVec2 GetNodePosition(NodeId id); // (FLT_MAX, FLT_MAX) for an unknown id
 ImVec2 GetNodeSize(NodeId id);     // (0, 0) until laid out
 bool GetPinPivot(PinId id, ImVec2* canvasPosition);

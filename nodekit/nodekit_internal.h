@@ -241,6 +241,7 @@ struct EditorContext
     std::vector<int> freeNodes;
     IdMap nodeMap;
     int liveNodes = 0;
+    uint64_t nodeMoves = 0; // every move of any node
     std::vector<PinData> pins;
     std::vector<int> freePins;
     IdMap pinMap;

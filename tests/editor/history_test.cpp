@@ -100,9 +100,9 @@ TEST_F(HistoryTest, NothingChangedIsNoStepAndKeepsWhatCanBeRedone)
     editor->EndStep(StepKind::Move);
     EXPECT_TRUE(Steps().CanRedo());
 
-    // A change no step claimed, in a frame, becomes a step of its own before an undo.
+    // A change no step claimed becomes a step of its own before an undo.
     Anim().inputs[0].value = std::string("walk.anim");
-    Steps().Touch(); // as every frame of the canvas does
+    Steps().Touch(); // as a field does when it changes a value
     ASSERT_TRUE(editor->Undo(document));
     EXPECT_EQ(std::get<std::string>(Anim().inputs[0].value), "");
     EXPECT_FALSE(Steps().CanUndo());

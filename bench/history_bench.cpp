@@ -1,0 +1,146 @@
+// Undo, redo and the clipboard on large blend trees.
+//
+//   history/move/20000    undo + redo of a one-node move; counters: the
+//                         history's growth over 1,000 one-node moves (its own
+//                         count and the heap's), and the time to end one step
+//   history/delete/20000  Delete of 10,000 selected nodes and their links,
+//                         then Undo; counters: each alone
+//   history/paste/1000    Copy and Paste of 1,000 nodes with their links;
+//                         counters: each alone
+#include <chrono>
+#include <cstddef>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <benchmark/benchmark.h>
+
+#include "blend_tree.h"
+#include "clipboard.h"
+#include "edits.h"
+#include "editor.h"
+#include "history.h"
+#include "nodekit.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+// Bytes the program holds on the heap; 0 where the C library does not say.
+double HeapBytes()
+{
+#if defined(__GLIBC__)
+    return static_cast<double>(mallinfo2().uordblks);
+#else
+    return 0;
+#endif
+}
+
+// A Dear ImGui context and an editor holding a blend tree of `count` nodes,
+// with an empty history.
+struct Scene
+{
+    explicit Scene(int count)
+    {
+        BuildBlendTree(editor, count);
+        editor.history->Reset(editor);
+    }
+
+    void Move(size_t node, ImVec2 position)
+    {
+        nodekit::SetCurrentEditor(editor.context);
+        nodekit::SetNodePosition(editor.nodes[node].id, position);
+        nodekit::SetCurrentEditor(nullptr);
+    }
+
+    void Select(size_t every)
+    {
+        nodekit::SetCurrentEditor(editor.context);
+        nodekit::ClearSelection();
+        for (size_t i = 0; i < editor.nodes.size(); i += every)
+            nodekit::SelectNode(editor.nodes[i].id, true);
+        nodekit::SetCurrentEditor(nullptr);
+    }
+
+    UiFixture ui;
+    Editor editor;
+    DocumentState document;
+};
+
+void Move(benchmark::State& state)
+{
+    Scene scene(20000);
+    const double heapBefore = HeapBytes();
+    const size_t historyBefore = scene.editor.history->Bytes();
+    const Clock::time_point start = Clock::now();
+    for (int i = 1; i <= 1000; ++i)
+    {
+        scene.Move(static_cast<size_t>(i) * 7, ImVec2(float(i), float(-i)));
+        scene.editor.EndStep(StepKind::Move);
+    }
+    const double stepMs = Milliseconds(Clock::now() - start) / 1000;
+    state.counters["history_kB_per_1000_moves"] = double(scene.editor.history->Bytes() - historyBefore) / 1000;
+    state.counters["heap_kB_per_1000_moves"] = (HeapBytes() - heapBefore) / 1000;
+    state.counters["end_step_ms"] = stepMs;
+
+    for (auto _ : state)
+    {
+        scene.editor.Undo(scene.document);
+        scene.editor.Redo(scene.document);
+    }
+    state.counters["nodes"] = double(scene.editor.nodes.size());
+}
+
+void Delete(benchmark::State& state)
+{
+    Scene scene(20000);
+    double deleteMs = 0, undoMs = 0;
+    for (auto _ : state)
+    {
+        scene.Select(2);
+        const Clock::time_point start = Clock::now();
+        DeleteSelection(scene.editor, StepKind::Delete);
+        const Clock::time_point deleted = Clock::now();
+        scene.editor.Undo(scene.document);
+        const Clock::time_point undone = Clock::now();
+        deleteMs += Milliseconds(deleted - start);
+        undoMs += Milliseconds(undone - deleted);
+        state.SetIterationTime(std::chrono::duration<double>(undone - start).count());
+    }
+    state.counters["delete_ms"] = deleteMs / double(state.iterations());
+    state.counters["undo_ms"] = undoMs / double(state.iterations());
+    state.counters["nodes"] = double(scene.editor.nodes.size());
+    state.counters["links"] = double(scene.editor.links.size());
+}
+
+void Paste(benchmark::State& state)
+{
+    Scene scene(1000);
+    double copyMs = 0, pasteMs = 0;
+    for (auto _ : state)
+    {
+        scene.Select(1);
+        const Clock::time_point start = Clock::now();
+        CopySelection(scene.editor);
+        const Clock::time_point copied = Clock::now();
+        PasteClipboard(scene.editor);
+        const Clock::time_point pasted = Clock::now();
+        copyMs += Milliseconds(copied - start);
+        pasteMs += Milliseconds(pasted - copied);
+        state.SetIterationTime(std::chrono::duration<double>(pasted - start).count());
+        scene.editor.Undo(scene.document);
+    }
+    state.counters["copy_ms"] = copyMs / double(state.iterations());
+    state.counters["paste_ms"] = pasteMs / double(state.iterations());
+    state.counters["links"] = double(scene.editor.links.size());
+}
+
+BENCHMARK(Move)->Name("history/move/20000")->Unit(benchmark::kMillisecond);
+BENCHMARK(Delete)->Name("history/delete/20000")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Paste)->Name("history/paste/1000")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
