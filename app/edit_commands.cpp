@@ -34,41 +34,12 @@ bool StepItem(const char* verb, const std::string& step, const char* shortcut)
 void UndoCommand() { TakeStep(true); }
 void RedoCommand() { TakeStep(false); }
 
-void CutCommand()
-{
-    if (editor)
-        CutSelection(*editor);
-}
-
-void CopyCommand()
-{
-    if (editor)
-        CopySelection(*editor);
-}
-
-void PasteCommand()
-{
-    if (editor)
-        PasteClipboard(*editor);
-}
-
-void DuplicateCommand()
-{
-    if (editor)
-        DuplicateSelection(*editor);
-}
-
-void DeleteCommand()
-{
-    if (editor)
-        DeleteSelection(*editor, StepKind::Delete);
-}
-
-void SelectAllCommand()
-{
-    if (editor)
-        SelectAll(*editor);
-}
+void CutCommand() { if (editor) CutSelection(*editor); }
+void CopyCommand() { if (editor) CopySelection(*editor); }
+void PasteCommand() { if (editor) PasteClipboard(*editor); }
+void DuplicateCommand() { if (editor) DuplicateSelection(*editor); }
+void DeleteCommand() { if (editor) DeleteSelection(*editor, StepKind::Delete); }
+void SelectAllCommand() { if (editor) SelectAll(*editor); }
 
 void ReplaceDocument(const std::string& name, const std::function<void()>& replace)
 {
@@ -85,23 +56,28 @@ void HandleEditShortcuts()
     const ImGuiIO& io = ImGui::GetIO();
     if (!editor || io.WantTextInput || !io.KeyCtrl || io.KeyAlt || io.KeySuper)
         return;
-    auto pressed = [](ImGuiKey key) { return ImGui::IsKeyPressed(key, false); };
-    if (pressed(ImGuiKey_Z))
+    if (ImGui::IsKeyPressed(ImGuiKey_Z, false))
+    {
         TakeStep(!io.KeyShift);
-    else if (io.KeyShift)
         return;
-    else if (pressed(ImGuiKey_Y))
-        RedoCommand();
-    else if (pressed(ImGuiKey_X))
-        CutCommand();
-    else if (pressed(ImGuiKey_C))
-        CopyCommand();
-    else if (pressed(ImGuiKey_V))
-        PasteCommand();
-    else if (pressed(ImGuiKey_D))
-        DuplicateCommand();
-    else if (pressed(ImGuiKey_A))
-        SelectAllCommand();
+    }
+    if (io.KeyShift)
+        return;
+    struct KeyCommand
+    {
+        ImGuiKey key;
+        void (*command)();
+    };
+    static const KeyCommand commands[] = {
+        {ImGuiKey_Y, RedoCommand},   {ImGuiKey_X, CutCommand},       {ImGuiKey_C, CopyCommand},
+        {ImGuiKey_V, PasteCommand},  {ImGuiKey_D, DuplicateCommand}, {ImGuiKey_A, SelectAllCommand},
+    };
+    for (const KeyCommand& shortcut : commands)
+        if (ImGui::IsKeyPressed(shortcut.key, false))
+        {
+            shortcut.command();
+            return;
+        }
 }
 
 void ShowEditMenu()

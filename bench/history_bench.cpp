@@ -95,24 +95,37 @@ void Move(benchmark::State& state)
     state.counters["nodes"] = double(scene.editor.nodes.size());
 }
 
+// Iterations of two timed phases, each after `prepare` and followed by
+// `restore`, untimed: the iteration's time is the two phases', and each has
+// its own counter.
+template <typename Prepare, typename First, typename Second, typename Restore>
+void TwoPhases(benchmark::State& state, const char* firstName, First first, const char* secondName, Second second,
+               Prepare prepare, Restore restore)
+{
+    double firstMs = 0, secondMs = 0;
+    for (auto _ : state)
+    {
+        prepare();
+        const Clock::time_point start = Clock::now();
+        first();
+        const Clock::time_point middle = Clock::now();
+        second();
+        const Clock::time_point end = Clock::now();
+        restore();
+        firstMs += Milliseconds(middle - start);
+        secondMs += Milliseconds(end - middle);
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters[firstName] = firstMs / double(state.iterations());
+    state.counters[secondName] = secondMs / double(state.iterations());
+}
+
 void Delete(benchmark::State& state)
 {
     Scene scene(20000);
-    double deleteMs = 0, undoMs = 0;
-    for (auto _ : state)
-    {
-        scene.Select(2);
-        const Clock::time_point start = Clock::now();
-        DeleteSelection(scene.editor, StepKind::Delete);
-        const Clock::time_point deleted = Clock::now();
-        scene.editor.Undo(scene.document);
-        const Clock::time_point undone = Clock::now();
-        deleteMs += Milliseconds(deleted - start);
-        undoMs += Milliseconds(undone - deleted);
-        state.SetIterationTime(std::chrono::duration<double>(undone - start).count());
-    }
-    state.counters["delete_ms"] = deleteMs / double(state.iterations());
-    state.counters["undo_ms"] = undoMs / double(state.iterations());
+    TwoPhases(
+        state, "delete_ms", [&] { DeleteSelection(scene.editor, StepKind::Delete); }, "undo_ms",
+        [&] { scene.editor.Undo(scene.document); }, [&] { scene.Select(2); }, [] {});
     state.counters["nodes"] = double(scene.editor.nodes.size());
     state.counters["links"] = double(scene.editor.links.size());
 }
@@ -120,22 +133,9 @@ void Delete(benchmark::State& state)
 void Paste(benchmark::State& state)
 {
     Scene scene(1000);
-    double copyMs = 0, pasteMs = 0;
-    for (auto _ : state)
-    {
-        scene.Select(1);
-        const Clock::time_point start = Clock::now();
-        CopySelection(scene.editor);
-        const Clock::time_point copied = Clock::now();
-        PasteClipboard(scene.editor);
-        const Clock::time_point pasted = Clock::now();
-        copyMs += Milliseconds(copied - start);
-        pasteMs += Milliseconds(pasted - copied);
-        state.SetIterationTime(std::chrono::duration<double>(pasted - start).count());
-        scene.editor.Undo(scene.document);
-    }
-    state.counters["copy_ms"] = copyMs / double(state.iterations());
-    state.counters["paste_ms"] = pasteMs / double(state.iterations());
+    TwoPhases(
+        state, "copy_ms", [&] { CopySelection(scene.editor); }, "paste_ms", [&] { PasteClipboard(scene.editor); },
+        [&] { scene.Select(1); }, [&] { scene.editor.Undo(scene.document); });
     state.counters["links"] = double(scene.editor.links.size());
 }
 

@@ -270,6 +270,10 @@ bool History::Commit(Editor& editor, StepKind kind, std::string_view label)
 
     // Undoing brings back the nodes that went and takes away those that came.
     const size_t gone = step->comingNodes.size(), come = step->goingNodes.size();
+    // Changes no step claimed are named after what they did when that is plain.
+    if (kind == StepKind::Edit && label.empty() && step->pins.empty() && gone + come == 0 &&
+        step->comingLinks.empty() && step->goingLinks.empty())
+        kind = StepKind::Move;
     switch (kind)
     {
     case StepKind::Edit: step->name = label.empty() ? "Edit" : "Edit " + std::string(label); break;

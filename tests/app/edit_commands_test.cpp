@@ -330,6 +330,7 @@ TEST_F(EditTest, TheMenuNamesTheStepsAndGreysOutWhatHasNothingToActOn)
     Chord(ImGuiKey_V);
     EXPECT_EQ(Bytes(), start);
     EXPECT_EQ(Steps().RedoName(), "Move 1 Node");
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(EditTest, ANewStepDropsWhatWasUndone)
@@ -349,6 +350,29 @@ TEST_F(EditTest, ANewStepDropsWhatWasUndone)
     const std::string duplicated = Bytes();
     Chord(ImGuiKey_Y);
     EXPECT_EQ(Bytes(), duplicated);
+}
+
+TEST_F(EditTest, UndoInTheMiddleOfADragTakesBackWhatMovedSoFar)
+{
+    const std::string start = Bytes();
+    const uint64_t actor = editor->nodes[1].id;
+    ui.MouseMove(Title(actor));
+    Frame();
+    ui.MouseDown();
+    Frame();
+    ui.MouseMove(Title(actor) + ImVec2(150, 60));
+    Frames(3);
+    ASSERT_NE(Bytes(), start);
+    Chord(ImGuiKey_Z);
+    EXPECT_EQ(Bytes(), start);
+    EXPECT_EQ(Steps().RedoName(), "Move 1 Node");
+    // The drag is over: moving on and letting go changes nothing.
+    ui.MouseMove(Title(actor) + ImVec2(300, 90));
+    Frames(2);
+    ui.MouseUp();
+    Frames(2);
+    EXPECT_EQ(Bytes(), start);
+    EXPECT_TRUE(Steps().CanRedo());
 }
 
 TEST_F(EditTest, RestoredItemsBecomeTheSelection)

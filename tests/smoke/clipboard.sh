@@ -9,19 +9,6 @@ pelmora=$(realpath "$1")
 command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed (scripts/bootstrap installs it)"
 command -v xclip >/dev/null 2>&1 || skip "xclip is not installed (scripts/bootstrap installs it)"
 
-ctrl() { # Left Control held around one key, with a frame or more between the events.
-  xdotool keydown ctrl sleep 0.15 key "$1" sleep 0.15 keyup ctrl
-}
-
-# Waits until file $1 holds exactly the bytes of file $2.
-wait_bytes() {
-  for _ in $(seq 100); do
-    cmp -s "$1" "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 start_xvfb
 cd "$work"
 printf '%s' '{"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},{"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1}' > default.bt

@@ -9,19 +9,6 @@ data=$(realpath "$2")
 . "$(dirname "$0")/lib.sh"
 command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed (scripts/bootstrap installs it)"
 
-ctrl() { # Left Control held around one key, with a frame or more between the events.
-  xdotool keydown ctrl sleep 0.15 key "$1" sleep 0.15 keyup ctrl
-}
-
-# Waits until file $1 holds exactly the bytes of file $2.
-wait_bytes() {
-  for _ in $(seq 100); do
-    cmp -s "$1" "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # Xvfb resets when its last client leaves and refuses connections meanwhile:
 # wait until it takes them again before starting the program anew.
 wait_display() {

@@ -98,3 +98,17 @@ shows_default_graph() {
         -fill black +opaque white -format '%[fx:mean]' info:)
   awk -v g="$green" -v r="$red" 'BEGIN { exit !(g > 0.001 && r > 0.001) }'
 }
+
+# Left Control held around one key, with a frame or more between the events.
+ctrl() {
+  xdotool keydown ctrl sleep 0.15 key "$1" sleep 0.15 keyup ctrl
+}
+
+# Waits until file $1 holds exactly the bytes of file $2.
+wait_bytes() {
+  for _ in $(seq 100); do
+    cmp -s "$1" "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
