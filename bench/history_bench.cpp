@@ -139,7 +139,7 @@ void Paste(benchmark::State& state)
     state.counters["links"] = double(scene.editor.links.size());
 }
 
-BENCHMARK(Move)->Name("history/move/20000")->Unit(benchmark::kMillisecond);
+BENCHMARK(Move)->Name("history/move/20000")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Delete)->Name("history/delete/20000")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Paste)->Name("history/paste/1000")->UseManualTime()->Unit(benchmark::kMillisecond);
 
