@@ -8,6 +8,7 @@
 #include <locale>
 #include <sstream>
 
+#include "edit_commands.h"
 #include "editor.h"
 #include "file_commands.h"
 #include "platform.h"
@@ -90,10 +91,12 @@ void AppFrame(ImGuiIO& io)
     ImGui::Begin("Main", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_MenuBar);
 
     HandleFileRequests();
+    HandleEditShortcuts();
 
     if (ImGui::BeginMenuBar())
     {
         ShowFileMenu();
+        ShowEditMenu();
         const char* status = statusText.c_str();
         const char* statusEnd = status + statusText.size();
         const float width = ImGui::CalcTextSize(status, statusEnd).x;

@@ -7,6 +7,7 @@
 
 #include "app.h"
 #include "blend_file.h"
+#include "edit_commands.h"
 #include "editor.h"
 #include "imgui.h"
 #include "platform.h"
@@ -83,16 +84,18 @@ LoadResult LoadAndReport(const fs::path& path)
     return result;
 }
 
-// A file the user chose becomes the document. If it cannot even be read, the
-// old document stays, so the next Save does not overwrite the unreadable file
-// with the graph still on screen.
+// A file the user chose becomes the document, as a step Undo takes back. If
+// it cannot even be read, the old document stays, so the next Save does not
+// overwrite the unreadable file with the graph still on screen.
 void OpenDocument(const fs::path& chosen)
 {
-    const fs::path previous = currentPath;
-    currentPath = chosen;
-    const LoadResult result = LoadAndReport(currentPath);
-    if (result == LoadResult::CannotOpen || result == LoadResult::CannotParse)
-        currentPath = previous;
+    ReplaceDocument("Open " + chosen.filename().u8string(), [&] {
+        const fs::path previous = currentPath;
+        currentPath = chosen;
+        const LoadResult result = LoadAndReport(currentPath);
+        if (result == LoadResult::CannotOpen || result == LoadResult::CannotParse)
+            currentPath = previous;
+    });
 }
 
 bool SaveAndReport(const fs::path& path)
@@ -163,11 +166,14 @@ void RecoverLastSession()
     const RecoveryCopy copy = FindRecoveryCopy();
     if (copy.graph.empty())
         return;
-    if (ReadReportingFailure(copy.graph) != LoadResult::Loaded)
-        return;
-    currentPath.clear();
-    statusText = "Recovered " + DisplayPath(copy.document.empty() ? copy.graph : copy.document) + " at " +
-                 TimeOfDayText();
+    // As opening a file: a step Undo takes back, the old document with it.
+    ReplaceDocument("Recover Last Session", [&] {
+        if (ReadReportingFailure(copy.graph) != LoadResult::Loaded)
+            return;
+        currentPath.clear();
+        statusText = "Recovered " + DisplayPath(copy.document.empty() ? copy.graph : copy.document) + " at " +
+                     TimeOfDayText();
+    });
 }
 
 void HandleFileRequests()
@@ -193,12 +199,12 @@ void ShowFileMenu()
     if (!ImGui::BeginMenu("File"))
         return;
     if (ImGui::MenuItem("New"))
-    {
-        if (editor)
-            editor->ResetGraph();
-        currentPath.clear();
-        statusText.clear();
-    }
+        ReplaceDocument("New", [] {
+            if (editor)
+                editor->ResetGraph();
+            currentPath.clear();
+            statusText.clear();
+        });
     if (ImGui::MenuItem("Open...", "Ctrl+O"))
         OpenCommand();
     if (ImGui::MenuItem("Save", "Ctrl+S"))

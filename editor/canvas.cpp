@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor.h"
+#include "history.h"
 #include "imgui_stdlib.h"
 #include "node_layout.h"
 #include "nodekit.h"
@@ -42,10 +43,17 @@ void Editor::Draw()
     nodekit::SetCurrentEditor(context);
     nodekit::Begin("Editor", ImVec2(0, 0));
     nodekit::PushStyleVar(nodekit::StyleVar_LinkStrength, 120.0f);
+    if (nodekit::NodeDragEnded())
+        EndStep(StepKind::Move);
 
+    editedFieldActive_ = false;
     DrawNodes();
+    // A field edit ends when the field is left (or its node went away).
+    if (editedPinId_ != 0 && !editedFieldActive_)
+        EndStep(StepKind::Edit);
     for (const Link& link : links)
         nodekit::Link(link.id, link.startPinId, link.endPinId, link.color, 2.0f);
+    ApplySelection();
 
     HandleCreate();
     HandleDelete();
@@ -194,19 +202,34 @@ void Editor::DrawLiteralEditor(Pin& pin)
     ImGui::PushItemWidth(width);
     ImGui::PushFont(valueFont);
     ImGui::PushID(static_cast<int>(pin.id));
+    bool changed = false;
     if (int32_t* number = std::get_if<int32_t>(&pin.value))
-        ImGui::InputInt("", number, 1, 5);
+        changed = ImGui::InputInt("", number, 1, 5);
     else if (std::string* text = std::get_if<std::string>(&pin.value))
-        ImGui::InputText("", text);
+        changed = ImGui::InputText("", text);
     else if (float* value = std::get_if<float>(&pin.value))
     {
         // "inf", "nan" or "1e99" parse, but no number in a file can hold them: keep the old value.
         float edited = *value;
         if (ImGui::InputFloat("", &edited, 0.1f, 0.5f, "%.3f") && std::isfinite(edited))
+        {
             *value = edited;
+            changed = true;
+        }
     }
     else if (bool* flag = std::get_if<bool>(&pin.value))
-        ImGui::Checkbox("", flag);
+        changed = ImGui::Checkbox("", flag);
+    if (changed)
+        Touch();
+    if (changed && editedPinId_ != pin.id)
+    {
+        if (editedPinId_ != 0)
+            EndStep(StepKind::Edit);
+        editedPinId_ = pin.id;
+        editedLabel_ = pin.label;
+    }
+    if (editedPinId_ == pin.id)
+        editedFieldActive_ = ImGui::IsItemActive();
     ImGui::PopID();
     ImGui::PopFont();
     ImGui::PopItemWidth();

@@ -2,6 +2,7 @@
 // a link on empty canvas. The new node lands at the drop point and is linked
 // to the pin the drag came from when one of its pins fits.
 #include "editor.h"
+#include "history.h"
 #include "nodekit.h"
 
 Pin* Editor::FindNewNodeLinkPin()
@@ -64,6 +65,7 @@ void Editor::ShowCreatePopup()
             }
         }
         newNodeLinkPinId = 0;
+        EndStep(StepKind::Create, created->type->name);
     }
     ImGui::EndPopup();
 }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <variant>
 #include <vector>
@@ -17,6 +19,9 @@
 #include "imgui.h"
 
 namespace nodekit { struct EditorContext; }
+class History;
+struct DocumentState;
+enum class StepKind : int;
 
 enum class PinDirection : int32_t
 {
@@ -102,6 +107,9 @@ public:
     // The font of the literal fields inside nodes; null gives the default font.
     ImFont* valueFont = nullptr;
 
+    // Undo and redo. Whatever changes the graph ends its step with EndStep.
+    std::unique_ptr<History> history;
+
     // The next id, or 0 once the counter is exhausted at 2147483647.
     int32_t NextId();
     // Forgets the pins of a gesture in progress, the canvas selection and the
@@ -123,6 +131,23 @@ public:
     // The link compatibility test shared by the canvas gestures and the popup.
     bool CanLink(const Pin* a, const Pin* b) const;
 
+    // Erases nodes (with their pins) and links by id, as the Delete key does:
+    // the nodes first, then the links.
+    void EraseItems(const std::unordered_set<uint64_t>& nodeIds, const std::unordered_set<uint64_t>& linkIds);
+    // Selects exactly these nodes and links once the next frame has shown
+    // them to the canvas (new links are unknown to it until then).
+    void SelectAfterDraw(std::vector<uint64_t> nodeIds, std::vector<uint64_t> linkIds);
+
+    // Ends the step that the changes since the last one belong to; nothing
+    // when nothing changed. `label` names what a field edit or a creation was about.
+    void EndStep(StepKind kind, std::string_view label = {});
+    // Takes the last step back, or brings the last one taken back again; the
+    // items it brings back become the selection. A step that replaced the
+    // whole graph swaps `document` (the shell's) with the one it kept. False
+    // when there is nothing to take back or bring back.
+    bool Undo(DocumentState& document);
+    bool Redo(DocumentState& document);
+
     // The canvas, once per frame inside the current window.
     void Draw();
 
@@ -130,6 +155,12 @@ private:
     void DrawNodes();
     void DrawPinIcon(const Pin& pin, bool linked, int alpha);
     void DrawLiteralEditor(Pin& pin);
+    // The graph may have changed: the next undo or redo ends a step first.
+    void Touch();
+    // ClearInteraction for a graph the history has just put back.
+    void ForgetGestures();
+    void ApplySelection();
+    bool TakeStep(bool undo, DocumentState& document);
     void HandleCreate();
     void HandleDelete();
     // RemoveLink for every link whose id is in `ids`, in one sweep.
@@ -152,4 +183,13 @@ private:
     // it, so Dear ImGui's memory of a field (an edit it would still apply on
     // deactivation) never reaches a new node that took an old node's id.
     int graphGeneration_ = 0;
+
+    // The field changed last, until it is left; its label names the step.
+    uint64_t editedPinId_ = 0;
+    std::string editedLabel_;
+    bool editedFieldActive_ = false;
+    // The selection the next frame applies.
+    bool selectAfterDraw_ = false;
+    std::vector<uint64_t> nodesToSelect_;
+    std::vector<uint64_t> linksToSelect_;
 };

@@ -2,28 +2,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "current_canvas.h"
 #include "editor.h"
-#include "imgui_internal.h"
+#include "history.h"
 #include "nodekit.h"
 
 namespace {
-
-// Makes `context` the kit's current editor for a scope and puts back whatever
-// was current before, so a caller that had it current keeps it.
-class CurrentCanvas
-{
-public:
-    explicit CurrentCanvas(nodekit::EditorContext* context) : previous_(nodekit::GetCurrentEditor())
-    {
-        nodekit::SetCurrentEditor(context);
-    }
-    ~CurrentCanvas() { nodekit::SetCurrentEditor(previous_); }
-    CurrentCanvas(const CurrentCanvas&) = delete;
-    CurrentCanvas& operator=(const CurrentCanvas&) = delete;
-
-private:
-    nodekit::EditorContext* previous_;
-};
 
 Pin MakePin(const PinSpec& spec, int32_t id)
 {
@@ -93,6 +77,8 @@ Editor::Editor()
     config.CanvasSizeMode = nodekit::CanvasSizeMode::CenterOnly;
     context = nodekit::CreateEditor(&config);
     ResetGraph();
+    history = std::make_unique<History>();
+    history->Reset(*this);
 }
 
 Editor::~Editor()
@@ -111,15 +97,21 @@ int32_t Editor::NextId()
 
 void Editor::ClearInteraction()
 {
+    Touch(); // the graph is being replaced
+    ForgetGestures();
+}
+
+void Editor::ForgetGestures()
+{
     newNodeLinkPinId = 0;
     newLinkPinId = 0;
     ++graphGeneration_;
+    editedPinId_ = 0;
+    selectAfterDraw_ = false;
     CurrentCanvas canvas(context);
-    nodekit::ForgetInteraction();
     // A field keeps its Dear ImGui id across the load; left active, it would
     // write what was typed into the old graph over the new graph's value.
-    if (ImGui::GetCurrentContext())
-        ImGui::ClearActiveID();
+    nodekit::ForgetInteraction();
 }
 
 Node* Editor::AddNode(const NodeType& type)
@@ -127,6 +119,7 @@ Node* Editor::AddNode(const NodeType& type)
     // A node is made whole or not at all: never half its pins, never an id twice.
     if (IdsNeeded(type) > static_cast<int64_t>(INT32_MAX) - lastId)
         return nullptr;
+    Touch();
     nodes.emplace_back();
     Node& node = nodes.back();
     Node::Build(type, idSource, node);
@@ -183,6 +176,7 @@ Link* Editor::CreateLink(Pin& output, Pin& input)
 {
     if (lastId == INT32_MAX)
         return nullptr;
+    Touch();
 
     PinSource& source = std::get<PinSource>(input.value);
     if (source.pinId != 0)
@@ -210,6 +204,7 @@ void Editor::RemoveLink(size_t index)
 {
     if (index >= links.size())
         return;
+    Touch();
     const Link& link = links[index];
     Pin* start = FindPin(link.startPinId);
     Pin* end = FindPin(link.endPinId);

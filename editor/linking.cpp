@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "editor.h"
+#include "history.h"
 #include "nodekit.h"
 
 namespace {
@@ -53,8 +54,9 @@ void Editor::HandleCreate()
                 else
                 {
                     ShowLabel("+ Create Link", kAcceptLabel);
-                    if (nodekit::AcceptNewItem(ImVec4(128 * kLevel, 1, 128 * kLevel, 1), 4.0f))
-                        CreateLink(*start, *end);
+                    if (nodekit::AcceptNewItem(ImVec4(128 * kLevel, 1, 128 * kLevel, 1), 4.0f) &&
+                        CreateLink(*start, *end))
+                        EndStep(StepKind::Link);
                 }
             }
         }
@@ -90,33 +92,43 @@ void Editor::HandleDelete()
         return;
     if (nodekit::BeginDelete())
     {
-        // Accepted items are gathered first and removed in one sweep each, so
-        // deleting a large selection stays linear in the size of the graph.
         std::unordered_set<uint64_t> doomedNodes;
         nodekit::NodeId nodeId = 0;
         while (nodekit::QueryDeletedNode(&nodeId))
             if (nodekit::AcceptDeletedItem(true))
                 doomedNodes.insert(nodeId);
-        if (!doomedNodes.empty())
-            nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
-                                       [&](const Node& node) { return doomedNodes.count(node.id) != 0; }),
-                        nodes.end());
-
-        // Links of the erased nodes come in this same pass.
+        // Links of the accepted nodes come in this same pass.
         std::unordered_set<uint64_t> doomedLinks;
         nodekit::LinkId linkId = 0;
         while (nodekit::QueryDeletedLink(&linkId, nullptr, nullptr))
             if (nodekit::AcceptDeletedItem(true))
                 doomedLinks.insert(linkId);
-        RemoveLinks(doomedLinks);
+        if (!doomedNodes.empty() || !doomedLinks.empty())
+        {
+            EraseItems(doomedNodes, doomedLinks);
+            EndStep(StepKind::Delete);
+        }
     }
     nodekit::EndDelete();
+}
+
+void Editor::EraseItems(const std::unordered_set<uint64_t>& nodeIds, const std::unordered_set<uint64_t>& linkIds)
+{
+    // One sweep each, so deleting a large selection stays linear in the size of the graph.
+    if (!nodeIds.empty())
+    {
+        Touch();
+        nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [&](const Node& node) { return nodeIds.count(node.id) != 0; }),
+                    nodes.end());
+    }
+    RemoveLinks(linkIds);
 }
 
 void Editor::RemoveLinks(const std::unordered_set<uint64_t>& ids)
 {
     if (ids.empty())
         return;
+    Touch();
     std::unordered_map<uint64_t, Pin*> pins;
     for (Node& node : nodes)
     {

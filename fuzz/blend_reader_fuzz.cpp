@@ -2,7 +2,9 @@
 // editor the way opening a file reads them. Reading while parsing must agree
 // with reading the whole parsed document. Whatever loads must also save and
 // load back to the very same bytes, and the text written straight from the
-// graph must be the dump of the graph's document.
+// graph must be the dump of the graph's document. Pasted into a graph, the
+// same bytes add their nodes exactly when they load with nodes, as one step
+// that undo and redo take back and bring back, and change nothing otherwise.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "blend_file.h"
+#include "clipboard.h"
 #include "editor.h"
+#include "history.h"
 #include "imgui.h"
 
 namespace {
@@ -23,6 +27,29 @@ void Require(bool condition, const char* what, const std::string& detail)
         return;
     std::fprintf(stderr, "%s\n%s\n", what, detail.c_str());
     std::abort();
+}
+
+void CheckPaste(std::string_view bytes, bool readable)
+{
+    Editor target;
+    const std::string before = BlendGraphText(target);
+    const int32_t lastIdBefore = target.lastId;
+    const bool pasted = PasteText(target, bytes, ImVec2(-40, 25));
+    Require(pasted == readable, readable ? "a blend tree with nodes did not paste" : "paste took what the reader refuses",
+            std::string(bytes));
+    if (!pasted)
+    {
+        Require(BlendGraphText(target) == before && target.lastId == lastIdBefore, "a refused paste changed the graph",
+                std::string(bytes));
+        return;
+    }
+    const std::string after = BlendGraphText(target);
+    const int32_t lastIdAfter = target.lastId;
+    DocumentState document;
+    Require(target.Undo(document) && BlendGraphText(target) == before && target.lastId == lastIdBefore,
+            "undo of a paste did not give the graph before", after);
+    Require(target.Redo(document) && BlendGraphText(target) == after && target.lastId == lastIdAfter,
+            "redo of a paste did not give the graph after", after);
 }
 
 } // namespace
@@ -58,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (outcome.result == LoadResult::Failed)
         Require(editor.nodes.size() == 2 && editor.links.empty(), "a failed load did not leave the default graph",
                 outcome.message);
+    CheckPaste(bytes, outcome.result == LoadResult::Loaded && !editor.nodes.empty());
     if (outcome.result != LoadResult::Loaded)
         return 0;
 

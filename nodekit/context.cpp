@@ -195,6 +195,7 @@ void MoveNode(EditorContext& ed, int index, ImVec2 pos)
     const ImVec2 delta(pos.x - node.pos.x, pos.y - node.pos.y);
     if (delta.x == 0.0f && delta.y == 0.0f)
         return;
+    ++ed.nodeMoves;
     node.pos = pos;
     for (int p = node.firstPin; p >= 0; p = ed.pins[p].nextPin)
     {
@@ -216,15 +217,19 @@ void SetNodePosition(NodeId id, const ImVec2& position)
     if (index >= 0)
         ed.nodes[index].stale = true; // e.g. a new document reusing the id: measure it again
     else
-    {
         index = CreateNode(ed, id);
-        // A node placed before it is drawn lives until the next frame has
-        // had its chance to submit it.
-        ed.nodes[index].lastFrame = ed.frame;
+    // A node placed before it is drawn lives until the next frame has had its
+    // chance to submit it, also one the caller had stopped submitting.
+    NodeData& node = ed.nodes[index];
+    if (node.lastFrame != ed.frame)
+    {
+        node.lastFrame = ed.frame;
         ++ed.stampedNodes;
     }
     MoveNode(ed, index, ImVec2(std::trunc(position.x), std::trunc(position.y)));
 }
+
+uint64_t GetNodeMoveCount() { return Current().nodeMoves; }
 
 ImVec2 GetNodePosition(NodeId id)
 {
@@ -322,6 +327,10 @@ void ForgetInteraction()
     ed.del.pending = false;
     ed.activeWidgetNode = -1;
     ed.activeWidgetId = 0;
+    // A field left active would write what was typed into whatever node takes its id.
+    ImGuiContext* g = ImGui::GetCurrentContext();
+    if (g && ed.window && g->ActiveId != 0 && g->ActiveIdWindow == ed.window)
+        ImGui::ClearActiveID();
 }
 
 int GetSelectedObjectCount()
@@ -351,5 +360,12 @@ int GetSelectedLinks(LinkId* links, int size)
 NodeId GetHoveredNode() { return Current().hoveredNode; }
 PinId GetHoveredPin() { return Current().hoveredPin; }
 LinkId GetHoveredLink() { return Current().hoveredLink; }
+bool IsCanvasHovered() { return Current().hovered; }
+
+bool NodeDragEnded()
+{
+    const EditorContext& ed = Current();
+    return ed.dragEndFrame == ed.frame;
+}
 
 } // namespace nodekit

@@ -110,6 +110,8 @@ void Release(EditorContext& ed)
     switch (ed.press)
     {
     case Press::Node:
+        if (ed.dragging)
+            ed.dragEndFrame = ed.frame;
         // A plain click on a node of a group selects that node alone.
         if (!ed.moved && !ed.pressCtrl && ed.pressNodeWasSelected && ed.pressNode >= 0 && ed.nodes[ed.pressNode].alive)
         {

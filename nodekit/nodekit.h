@@ -149,6 +149,8 @@ void EndDelete();
 
 // Positions: top-left corner in canvas coordinates, whole numbers.
 void SetNodePosition(NodeId id, const ImVec2& position);
+// Grows whenever a node moves, dragged or placed: whether any did since it was last read.
+uint64_t GetNodeMoveCount();
 ImVec2 GetNodePosition(NodeId id); // (FLT_MAX, FLT_MAX) for an unknown id
 ImVec2 GetNodeSize(NodeId id);     // (0, 0) until laid out
 bool GetPinPivot(PinId id, ImVec2* canvasPosition);
@@ -161,10 +163,11 @@ void SelectLink(LinkId id, bool append = false);
 void DeselectNode(NodeId id);
 void DeselectLink(LinkId id);
 void ClearSelection();
-// The graph behind the ids has been replaced: clears the selection and ends
+// The graph behind the ids has been replaced: clears the selection, ends
 // every mouse gesture in progress (a node drag, a box selection, a link being
-// dragged from a pin), so nothing carries over to objects that take old ids.
-// The view stays.
+// dragged from a pin) and lets go of a widget in a node that is being used (a
+// field being typed into), so nothing carries over to objects that take old
+// ids. The view stays.
 void ForgetInteraction();
 int GetSelectedObjectCount();
 int GetSelectedNodes(NodeId* nodes, int size);
@@ -174,12 +177,18 @@ int GetSelectedLinks(LinkId* links, int size);
 NodeId GetHoveredNode();
 PinId GetHoveredPin();
 LinkId GetHoveredLink();
+// Whether the mouse was over the canvas at the last Begin.
+bool IsCanvasHovered();
+// True from the Begin that released a drag of nodes (one that moved them)
+// until the next Begin: the moment a move is complete.
+bool NodeDragEnded();
 
 // The view.
 ImVec2 CanvasToScreen(const ImVec2& canvas);
 ImVec2 ScreenToCanvas(const ImVec2& screen);
 float GetCurrentZoom();
 ImVec2 GetViewOrigin(); // canvas point at the editor's top-left corner
+ImVec2 GetViewCenter(); // canvas point at the centre of the editor's area
 void SetView(const ImVec2& origin, float zoom);
 void NavigateToContent(); // frame every node
 void NavigateToSelection(); // frame the selection, or every node when none is selected

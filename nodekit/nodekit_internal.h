@@ -241,6 +241,7 @@ struct EditorContext
     std::vector<int> freeNodes;
     IdMap nodeMap;
     int liveNodes = 0;
+    uint64_t nodeMoves = 0; // every move of any node
     std::vector<PinData> pins;
     std::vector<int> freePins;
     IdMap pinMap;
@@ -334,6 +335,7 @@ struct EditorContext
     bool pressNodeWasSelected = false;
     std::vector<DragStart> dragStarts;
     bool dragging = false;
+    int dragEndFrame = -1; // the frame whose Begin released a drag of nodes
     bool panning = false;
     bool boxSelecting = false;
     ImRect boxRect;

@@ -372,6 +372,12 @@ ImVec2 ScreenToCanvas(const ImVec2& screen) { return ToCanvas(Current(), screen)
 float GetCurrentZoom() { return Current().zoom; }
 ImVec2 GetViewOrigin() { return Current().origin; }
 
+ImVec2 GetViewCenter()
+{
+    const EditorContext& ed = Current();
+    return ToCanvas(ed, ed.screenMin + ed.screenSize * 0.5f);
+}
+
 // Within a frame the view must not change under what is already drawn:
 // these take effect at the next Begin.
 void SetView(const ImVec2& origin, float zoom)

@@ -68,6 +68,27 @@ TEST_F(CanvasTest, NodePlacedDuringAFrameSurvivesUntilItIsDrawn)
     EXPECT_TRUE(nodes[1].visible);
 }
 
+// A node the caller stopped submitting and places again (an undo brings it
+// back) stays where it was placed, with the size it had.
+TEST_F(CanvasTest, ANodePlacedAgainAfterAFrameWithoutItKeepsItsPlace)
+{
+    AddNode(1, ImVec2(100, 100));
+    AddNode(2, ImVec2(500, 100));
+    Frames(2);
+    const ImVec2 size = With([] { return nodekit::GetNodeSize(20); });
+    const TestNode second = nodes.back();
+    nodes.pop_back();
+    Frames(1);
+    With([] {
+        nodekit::SetNodePosition(20, ImVec2(640, 220));
+        return 0;
+    });
+    nodes.push_back(second);
+    Frames(1);
+    EXPECT_EQ(NodePos(20), ImVec2(640, 220));
+    EXPECT_EQ(With([] { return nodekit::GetNodeSize(20); }), size);
+}
+
 TEST_F(CanvasTest, OffscreenNodesKeepTheirLayoutWhileSkipped)
 {
     AddNode(1, ImVec2(100, 100));

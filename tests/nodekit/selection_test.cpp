@@ -135,6 +135,30 @@ TEST_F(SelectionTest, DraggingMovesEverySelectedNodeByWholeUnits)
     EXPECT_GT(pivot.x, 100 + 37 / 0.8f);
 }
 
+// The caller learns when a move is complete: in the frame of the release, once.
+TEST_F(SelectionTest, ADragOfNodesEndsOnceAtTheRelease)
+{
+    int ended = 0, endedInReleaseFrame = 0;
+    gestures = [&] { ended += nodekit::NodeDragEnded() ? 1 : 0; };
+    ui.Click(Title(nodes[0]), Body()); // no movement: no drag
+    ui.Drag(ImVec2(1300, 700), ImVec2(1400, 800), Body()); // a box, no node
+    EXPECT_EQ(ended, 0);
+
+    ui.MouseMove(Title(nodes[0]));
+    Frames(1);
+    ui.MouseDown();
+    Frames(1);
+    ui.MouseMove(Title(nodes[0]) + ImVec2(60, 30));
+    Frames(3);
+    EXPECT_EQ(ended, 0);
+    ui.MouseUp();
+    Frames(1);
+    endedInReleaseFrame = ended;
+    Frames(2);
+    EXPECT_EQ(endedInReleaseFrame, 1);
+    EXPECT_EQ(ended, 1);
+}
+
 TEST_F(SelectionTest, PlainClickOnAGroupMemberSelectsItAlone)
 {
     ui.Click(Title(nodes[0]), Body());

@@ -1,0 +1,29 @@
+// The Edit menu and its shortcuts: undo and redo, the clipboard, duplicate,
+// delete and select all; and the one way the shell replaces the whole graph,
+// so that every replacement is a step Undo takes back.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Once per frame, after the file requests: Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z,
+// Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+D and Ctrl+A act on the key press, with either
+// Control key, unless a text field has the keyboard (they are its own then).
+void HandleEditShortcuts();
+// Inside the menu bar, right of "File".
+void ShowEditMenu();
+
+void UndoCommand();
+void RedoCommand();
+void CutCommand();
+void CopyCommand();
+void PasteCommand();
+void DuplicateCommand();
+void DeleteCommand();
+void SelectAllCommand();
+
+// Runs `replace`, which replaces the graph and may set the document path and
+// the status line, as one step named `name`: Undo brings back the graph, the
+// path and the status line as they were. Changes not yet ended in a step
+// become a step of their own first.
+void ReplaceDocument(const std::string& name, const std::function<void()>& replace);

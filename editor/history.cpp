@@ -1,0 +1,397 @@
+// The history: steps recorded as differences against a copy of the graph.
+#include "history.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "current_canvas.h"
+#include "editor.h"
+#include "list_changes.h"
+#include "nodekit.h"
+
+namespace {
+
+// A pin whose node both sides hold and whose value differs. `node` is the
+// node's place in the list the graph has now, `otherNode` its place once the
+// step is applied; `value` is the pin's value now, `otherValue` then.
+struct PinChange
+{
+    size_t node, otherNode;
+    uint32_t slot; // inputs first, then outputs
+    PinValue value, otherValue;
+};
+
+// A node both sides hold that sits elsewhere on the canvas.
+struct Move
+{
+    size_t node, otherNode;
+    ImVec2 position, otherPosition;
+};
+
+Pin& PinAt(Node& node, uint32_t slot)
+{
+    return slot < node.inputs.size() ? node.inputs[slot] : node.outputs[slot - node.inputs.size()];
+}
+
+uint32_t PinCount(const Node& node) { return static_cast<uint32_t>(node.inputs.size() + node.outputs.size()); }
+
+// Bit for bit: -0 is not 0 to the writer.
+bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
+bool SameValue(const PinValue& a, const PinValue& b)
+{
+    if (a.index() != b.index())
+        return false;
+    if (const PinSource* source = std::get_if<PinSource>(&a))
+    {
+        const PinSource& other = std::get<PinSource>(b);
+        return source->pinId == other.pinId && source->nodeId == other.nodeId && source->output == other.output;
+    }
+    if (const auto* targets = std::get_if<std::vector<uint64_t>>(&a))
+        return *targets == std::get<std::vector<uint64_t>>(b);
+    if (const std::string* text = std::get_if<std::string>(&a))
+        return *text == std::get<std::string>(b);
+    if (const int32_t* number = std::get_if<int32_t>(&a))
+        return *number == std::get<int32_t>(b);
+    if (const float* number = std::get_if<float>(&a))
+        return SameFloat(*number, std::get<float>(b));
+    return std::get<bool>(a) == std::get<bool>(b);
+}
+
+bool SamePins(const std::vector<Pin>& a, const std::vector<Pin>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || a[i].spec != b[i].spec || a[i].kind != b[i].kind || a[i].nodeId != b[i].nodeId)
+            return false;
+    return true;
+}
+
+// The same node on both sides: what may differ is only its pin values and its place.
+bool SameNode(const Node& a, const Node& b)
+{
+    return a.id == b.id && a.type == b.type && SamePins(a.inputs, b.inputs) && SamePins(a.outputs, b.outputs);
+}
+
+bool SameLink(const Link& a, const Link& b)
+{
+    return a.id == b.id && a.startPinId == b.startPinId && a.endPinId == b.endPinId && a.color.x == b.color.x &&
+           a.color.y == b.color.y && a.color.z == b.color.z && a.color.w == b.color.w;
+}
+
+// Heap memory, about: what a string holds beyond its own bytes.
+size_t TextBytes(const std::string& text) { return text.capacity() > 15 ? text.capacity() + 1 : 0; }
+
+size_t ValueBytes(const PinValue& value)
+{
+    if (const PinSource* source = std::get_if<PinSource>(&value))
+        return TextBytes(source->output);
+    if (const auto* targets = std::get_if<std::vector<uint64_t>>(&value))
+        return targets->capacity() * sizeof(uint64_t);
+    if (const std::string* text = std::get_if<std::string>(&value))
+        return TextBytes(*text);
+    return 0;
+}
+
+size_t PinsBytes(const std::vector<Pin>& pins)
+{
+    size_t bytes = pins.capacity() * sizeof(Pin);
+    for (const Pin& pin : pins)
+        bytes += TextBytes(pin.label) + ValueBytes(pin.value);
+    return bytes;
+}
+
+size_t NodeBytes(const Node& node) { return TextBytes(node.name) + PinsBytes(node.inputs) + PinsBytes(node.outputs); }
+
+std::string Counted(size_t count, const char* what)
+{
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+} // namespace
+
+struct History::Graph
+{
+    std::vector<Node> nodes;
+    std::vector<ImVec2> positions; // one per node
+    std::vector<Link> links;
+    int32_t lastId = 0;
+};
+
+// The way from the graph as it is now to the graph on the step's other side.
+// Applying it swaps the two sides, so the same step applies again to go back.
+struct History::Step
+{
+    std::string name;
+    // Places of the nodes that leave the list now, and of those that come
+    // into it (in the list as it will be); the coming ones, held meanwhile.
+    std::vector<size_t> goingNodes, comingNodes;
+    std::vector<Node> nodesOut;
+    std::vector<ImVec2> positionsOut;
+    std::vector<size_t> goingLinks, comingLinks;
+    std::vector<Link> linksOut;
+    std::vector<PinChange> pins;
+    std::vector<Move> moves;
+    int32_t otherLastId = 0;
+    // A replacement also swaps the shell's document with the one it keeps.
+    bool replaces = false;
+    DocumentState document;
+    size_t bytes = 0;
+
+    bool Empty() const
+    {
+        return goingNodes.empty() && comingNodes.empty() && goingLinks.empty() && comingLinks.empty() && pins.empty() &&
+               moves.empty();
+    }
+
+    void Measure()
+    {
+        bytes = sizeof(Step) + TextBytes(name) + TextBytes(document.status) + document.path.native().capacity() +
+                (goingNodes.capacity() + comingNodes.capacity() + goingLinks.capacity() + comingLinks.capacity()) *
+                    sizeof(size_t) +
+                nodesOut.capacity() * sizeof(Node) + positionsOut.capacity() * sizeof(ImVec2) +
+                linksOut.capacity() * sizeof(Link) + pins.capacity() * sizeof(PinChange) +
+                moves.capacity() * sizeof(Move);
+        for (const Node& node : nodesOut)
+            bytes += NodeBytes(node);
+        for (const PinChange& change : pins)
+            bytes += ValueBytes(change.value) + ValueBytes(change.otherValue);
+    }
+};
+
+History::History() : committed_(std::make_unique<Graph>()) {}
+History::~History() = default;
+
+void History::Reset(Editor& editor)
+{
+    steps_.clear();
+    done_ = 0;
+    bytes_ = 0;
+    settled_ = true;
+    Graph& graph = *committed_;
+    graph.nodes = editor.nodes;
+    graph.links = editor.links;
+    graph.lastId = editor.lastId;
+    graph.positions.clear();
+    graph.positions.reserve(editor.nodes.size());
+    CurrentCanvas canvas(editor.context);
+    for (const Node& node : editor.nodes)
+        graph.positions.push_back(nodekit::GetNodePosition(node.id));
+    canvasMoves_ = nodekit::GetNodeMoveCount();
+}
+
+void History::Record(Editor& editor, Step& step)
+{
+    Graph& graph = *committed_;
+    CurrentCanvas canvas(editor.context);
+    const bool moved = nodekit::GetNodeMoveCount() != canvasMoves_;
+
+    // Nodes both sides hold: their pins' values and their positions.
+    const std::vector<size_t> nodeMatch = Match(graph.nodes, editor.nodes, SameNode);
+    for (size_t now = 0; now < nodeMatch.size(); ++now)
+    {
+        const size_t before = nodeMatch[now];
+        if (before == kNowhere)
+            continue;
+        Node& copy = graph.nodes[before];
+        Node& node = editor.nodes[now];
+        for (uint32_t slot = 0; slot < PinCount(node); ++slot)
+        {
+            PinValue& old = PinAt(copy, slot).value;
+            const PinValue& value = PinAt(node, slot).value;
+            if (SameValue(old, value))
+                continue;
+            step.pins.push_back({now, before, slot, value, old});
+            old = value;
+        }
+        if (!moved)
+            continue;
+        const ImVec2 position = nodekit::GetNodePosition(node.id);
+        ImVec2& oldPosition = graph.positions[before];
+        if (!SameFloat(position.x, oldPosition.x) || !SameFloat(position.y, oldPosition.y))
+        {
+            step.moves.push_back({now, before, position, oldPosition});
+            oldPosition = position;
+        }
+    }
+
+    // Nodes one side holds: the copy gives up the gone ones to the step and takes copies of the new ones.
+    Unmatched(nodeMatch, graph.nodes.size(), step.comingNodes, step.goingNodes);
+    step.nodesOut = Extract(graph.nodes, step.comingNodes);
+    step.positionsOut = Extract(graph.positions, step.comingNodes);
+    Insert(graph.nodes, step.goingNodes, Copies(editor.nodes, step.goingNodes));
+    std::vector<ImVec2> positions;
+    positions.reserve(step.goingNodes.size());
+    for (size_t place : step.goingNodes)
+        positions.push_back(nodekit::GetNodePosition(editor.nodes[place].id));
+    Insert(graph.positions, step.goingNodes, std::move(positions));
+
+    const std::vector<size_t> linkMatch = Match(graph.links, editor.links, SameLink);
+    Unmatched(linkMatch, graph.links.size(), step.comingLinks, step.goingLinks);
+    step.linksOut = Extract(graph.links, step.comingLinks);
+    Insert(graph.links, step.goingLinks, Copies(editor.links, step.goingLinks));
+
+    step.otherLastId = graph.lastId;
+    graph.lastId = editor.lastId;
+    canvasMoves_ = nodekit::GetNodeMoveCount();
+}
+
+bool History::Keep(std::unique_ptr<Step> step)
+{
+    settled_ = true;
+    if (step->Empty() && !step->replaces)
+        return false;
+    while (steps_.size() > done_)
+    {
+        bytes_ -= steps_.back()->bytes;
+        steps_.pop_back();
+    }
+    step->Measure();
+    bytes_ += step->bytes;
+    steps_.push_back(std::move(step));
+    ++done_;
+    while (bytes_ > kByteLimit && steps_.size() > 1)
+    {
+        bytes_ -= steps_.front()->bytes;
+        steps_.pop_front();
+        --done_;
+    }
+    return true;
+}
+
+bool History::Commit(Editor& editor, StepKind kind, std::string_view label)
+{
+    auto step = std::make_unique<Step>();
+    Record(editor, *step);
+    if (step->Empty())
+        return Keep(std::move(step));
+
+    // Undoing brings back the nodes that went and takes away those that came.
+    const size_t gone = step->comingNodes.size(), come = step->goingNodes.size();
+    // Changes no step claimed are named after what they did when that is plain.
+    if (kind == StepKind::Edit && label.empty() && step->pins.empty() && gone + come == 0 &&
+        step->comingLinks.empty() && step->goingLinks.empty())
+        kind = StepKind::Move;
+    switch (kind)
+    {
+    case StepKind::Edit: step->name = label.empty() ? "Edit" : "Edit " + std::string(label); break;
+    case StepKind::Create: step->name = "Create " + (label.empty() ? std::string("Node") : std::string(label)); break;
+    case StepKind::Link: step->name = "Create Link"; break;
+    case StepKind::Delete:
+        step->name = "Delete " + (gone > 0 ? Counted(gone, "Node") : Counted(step->comingLinks.size(), "Link"));
+        break;
+    case StepKind::Move: step->name = "Move " + Counted(step->moves.size(), "Node"); break;
+    case StepKind::Cut: step->name = "Cut " + Counted(gone, "Node"); break;
+    case StepKind::Paste: step->name = "Paste " + Counted(come, "Node"); break;
+    case StepKind::Duplicate: step->name = "Duplicate " + Counted(come, "Node"); break;
+    case StepKind::Replace: step->name = std::string(label); break;
+    }
+    return Keep(std::move(step));
+}
+
+bool History::CommitReplacement(Editor& editor, std::string_view name, const DocumentState& before,
+                                const DocumentState& now)
+{
+    auto step = std::make_unique<Step>();
+    Record(editor, *step);
+    step->name = std::string(name);
+    step->replaces = !step->Empty() || before.path != now.path || before.status != now.status;
+    step->document = before;
+    return Keep(std::move(step));
+}
+
+std::string History::UndoName() const { return CanUndo() ? steps_[done_ - 1]->name : std::string(); }
+std::string History::RedoName() const { return CanRedo() ? steps_[done_]->name : std::string(); }
+
+void History::Apply(Editor& editor, Step& step, DocumentState& document, RestoredItems& restored)
+{
+    Graph& graph = *committed_;
+    CurrentCanvas canvas(editor.context);
+
+    // Pins and positions first: their places are those of the lists as they are now.
+    for (PinChange& change : step.pins)
+    {
+        PinAt(editor.nodes[change.node], change.slot).value = change.otherValue;
+        PinAt(graph.nodes[change.node], change.slot).value = change.otherValue;
+        if (!IsConnectionKind(PinAt(graph.nodes[change.node], change.slot).kind))
+            restored.nodes.push_back(graph.nodes[change.node].id);
+        std::swap(change.node, change.otherNode);
+        std::swap(change.value, change.otherValue);
+    }
+    for (Move& move : step.moves)
+    {
+        nodekit::SetNodePosition(graph.nodes[move.node].id, move.otherPosition);
+        graph.positions[move.node] = move.otherPosition;
+        restored.nodes.push_back(graph.nodes[move.node].id);
+        std::swap(move.node, move.otherNode);
+        std::swap(move.position, move.otherPosition);
+    }
+
+    std::vector<Link> linksOut = Extract(editor.links, step.goingLinks);
+    Extract(graph.links, step.goingLinks);
+    Insert(graph.links, step.comingLinks, step.linksOut);
+    for (const Link& link : step.linksOut)
+        restored.links.push_back(link.id);
+    Insert(editor.links, step.comingLinks, std::move(step.linksOut));
+    step.linksOut = std::move(linksOut);
+    std::swap(step.goingLinks, step.comingLinks);
+
+    std::vector<Node> nodesOut = Extract(editor.nodes, step.goingNodes);
+    Extract(graph.nodes, step.goingNodes);
+    std::vector<ImVec2> positionsOut = Extract(graph.positions, step.goingNodes);
+    Insert(graph.nodes, step.comingNodes, step.nodesOut);
+    for (size_t i = 0; i < step.nodesOut.size(); ++i)
+    {
+        nodekit::SetNodePosition(step.nodesOut[i].id, step.positionsOut[i]);
+        restored.nodes.push_back(step.nodesOut[i].id);
+    }
+    Insert(graph.positions, step.comingNodes, std::move(step.positionsOut));
+    Insert(editor.nodes, step.comingNodes, std::move(step.nodesOut));
+    step.nodesOut = std::move(nodesOut);
+    step.positionsOut = std::move(positionsOut);
+    std::swap(step.goingNodes, step.comingNodes);
+
+    std::swap(editor.lastId, step.otherLastId);
+    graph.lastId = editor.lastId;
+    if (step.replaces)
+        std::swap(document, step.document);
+
+    bytes_ -= step.bytes;
+    step.Measure();
+    bytes_ += step.bytes;
+    settled_ = true;
+    canvasMoves_ = nodekit::GetNodeMoveCount();
+}
+
+void History::Settle(Editor& editor)
+{
+    bool moved;
+    {
+        CurrentCanvas canvas(editor.context);
+        moved = nodekit::GetNodeMoveCount() != canvasMoves_;
+    }
+    if (!settled_ || moved)
+        Commit(editor, StepKind::Edit);
+}
+
+bool History::Undo(Editor& editor, DocumentState& document, RestoredItems& restored)
+{
+    Settle(editor);
+    if (!CanUndo())
+        return false;
+    --done_;
+    Apply(editor, *steps_[done_], document, restored);
+    return true;
+}
+
+bool History::Redo(Editor& editor, DocumentState& document, RestoredItems& restored)
+{
+    Settle(editor);
+    if (!CanRedo())
+        return false;
+    Apply(editor, *steps_[done_], document, restored);
+    ++done_;
+    return true;
+}

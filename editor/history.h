@@ -1,0 +1,114 @@
+// Undo and redo of an editor's graph.
+//
+// The history keeps a copy of the graph as it was when the last step ended,
+// and records a step as the difference between that copy and the graph: the
+// nodes and links that went or came, with their places in the lists, the
+// pins whose values changed, the nodes that moved, and the id counter. Undo
+// and redo apply a difference either way in time proportional to what it
+// changed, plus one pass over a list whose places must be restored. A change
+// that no step claimed is never lost: it goes into the next step.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Editor;
+
+// What a step did; it names the step ("Delete 3 Nodes", "Edit Bone Name").
+enum class StepKind : int
+{
+    Edit,      // a field, named by the label; without one, changes no step claimed
+    Create,    // a node from the popup, named by the label (its type)
+    Link,
+    Delete,
+    Move,
+    Cut,
+    Paste,
+    Duplicate,
+    Replace,   // the whole graph, named by the label (the command)
+};
+
+// What replacing the whole graph changes besides the graph: the shell's
+// document path and status line.
+struct DocumentState
+{
+    std::filesystem::path path;
+    std::string status;
+};
+
+// The nodes and links an undo or redo brought back or changed: the next selection.
+struct RestoredItems
+{
+    std::vector<uint64_t> nodes;
+    std::vector<uint64_t> links;
+};
+
+class History
+{
+public:
+    // Once the steps together hold more than this the oldest go; the newest always stays.
+    static constexpr size_t kByteLimit = size_t(64) << 20;
+
+    History();
+    ~History();
+    History(const History&) = delete;
+    History& operator=(const History&) = delete;
+
+    // Forgets every step; the editor's graph as it is now is where the next step starts.
+    void Reset(Editor& editor);
+    // Ends a step: records what changed since the last one. False, and no
+    // step, when nothing did. A new step drops the steps taken back.
+    bool Commit(Editor& editor, StepKind kind, std::string_view label = {});
+    // The same for a command that replaced the whole graph (`name`): the step
+    // also keeps the document as it was before, and is recorded when only the
+    // document changed.
+    bool CommitReplacement(Editor& editor, std::string_view name, const DocumentState& before,
+                           const DocumentState& now);
+    // The graph may have changed since the last step ended or the last undo
+    // or redo: the next undo or redo first ends a step for what did. Node
+    // positions need no word: the canvas counts every move.
+    void Touch() { settled_ = false; }
+
+    bool CanUndo() const { return done_ > 0; }
+    bool CanRedo() const { return done_ < steps_.size(); }
+    // The name of the step Undo or Redo would take; empty when there is none.
+    std::string UndoName() const;
+    std::string RedoName() const;
+    // Takes the last step back, or brings the last one taken back again. A
+    // replacement swaps `document` with the one it kept. `restored` receives
+    // what came back. False when there is nothing to do.
+    bool Undo(Editor& editor, DocumentState& document, RestoredItems& restored);
+    bool Redo(Editor& editor, DocumentState& document, RestoredItems& restored);
+
+    size_t StepCount() const { return steps_.size(); }
+    // How many steps Undo can take back.
+    size_t UndoCount() const { return done_; }
+    // Memory the steps hold, about; the copy of the graph is not counted.
+    size_t Bytes() const { return bytes_; }
+
+private:
+    struct Graph;
+    struct Step;
+
+    // Fills `step` with the way back from the editor's graph to the copy,
+    // and brings the copy up to the editor's graph.
+    void Record(Editor& editor, Step& step);
+    bool Keep(std::unique_ptr<Step> step);
+    void Apply(Editor& editor, Step& step, DocumentState& document, RestoredItems& restored);
+    // Ends a step for what changed since the last one, if anything may have.
+    void Settle(Editor& editor);
+
+    std::unique_ptr<Graph> committed_;
+    // Steps [0, done_) can be taken back, steps [done_, end) brought back.
+    std::deque<std::unique_ptr<Step>> steps_;
+    size_t done_ = 0;
+    size_t bytes_ = 0;
+    bool settled_ = true;
+    uint64_t canvasMoves_ = 0; // the canvas's count of moves as of the copy
+};
