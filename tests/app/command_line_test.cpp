@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "default_graph.h"
 #include "app.h"
 #include "blend_file.h"
 #include "command_line.h"
@@ -27,9 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kDefaultGraph =
-    R"({"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},)"
-    R"({"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1})";
 
 CommandLine Parse(std::vector<const char*> args)
 {

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "default_graph.h"
 #include "fake_desktop.h"
 #include "file_bytes.h"
 
@@ -41,9 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kDefaultGraph =
-    R"({"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},)"
-    R"({"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1})";
 const char* const kOneBasePose = R"({"nodes":[{"id":1,"pos":[4.0,8.0],"type":"base_pose"}],"version":1})";
 
 class FileCommandsTest : public ::testing::Test, protected FakeDesktop

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "default_graph.h"
 #include "graph_fixture.h"
 #include "refused_files.h"
 #include "temp_folder.h"
@@ -16,9 +17,6 @@ class ReaderTest : public GraphFixture
 {
 };
 
-const char* const kDefaultGraph =
-    R"({"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},)"
-    R"({"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1})";
 const char* const kEmptyGraph = R"({"nodes":null,"version":1})";
 const char* const kLoadFailure = "Failed to load blend graph file. Error: ";
 

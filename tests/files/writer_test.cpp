@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "default_graph.h"
 #include "graph_fixture.h"
 #include "graph_snapshot.h"
 
@@ -23,9 +24,6 @@ public:
     }
 };
 
-const char* const kDefaultGraph =
-    R"({"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},)"
-    R"({"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1})";
 
 const char* const kWorkedExample =
     R"({"nodes":[{"id":1,"inputs":{"speedMod":[3,"output"]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},)"
