@@ -36,6 +36,9 @@ UiFixture::UiFixture(ImVec2 displaySize)
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
+    io.ClipboardUserData = this;
+    io.SetClipboardTextFn = [](void* fixture, const char* text) { static_cast<UiFixture*>(fixture)->clipboard_ = text; };
+    io.GetClipboardTextFn = [](void* fixture) { return static_cast<UiFixture*>(fixture)->clipboard_.c_str(); };
 }
 
 UiFixture::~UiFixture()

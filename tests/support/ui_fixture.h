@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "imgui.h"
 
@@ -40,5 +41,8 @@ public:
 
 private:
     ImGuiContext* context_ = nullptr;
+    // Copy and paste stay inside the test: a system clipboard (Windows has one
+    // Dear ImGui uses by default) is shared with whatever else runs meanwhile.
+    std::string clipboard_;
     double time_ = 0.0;
 };
