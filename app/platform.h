@@ -27,6 +27,11 @@ struct Platform
     // Replaces the file at `path` with `bytes`, all or nothing; false on any
     // failure. Empty: the real file system (ReplaceFileContents).
     std::function<bool(const std::filesystem::path& path, const std::string& bytes)> writeFile;
+    // Whether the session or the user asked the program to quit (a signal,
+    // say). The desktop then closes an open dialog or box as cancelled and
+    // the shell starts no more file work; the loop ends after the frame.
+    // Empty: never.
+    std::function<bool()> quitRequested;
 };
 
 // The desktop in use; main() installs the real one, tests a fake.
