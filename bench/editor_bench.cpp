@@ -1,14 +1,11 @@
 // Whole frames of the main window over large blend trees: the default view
 // (a handful of nodes on screen) and an overview with every node in view.
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <ctime>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "app.h"
+#include "blend_tree.h"
 #include "editor.h"
 #include "nodekit.h"
 #include "platform.h"
@@ -24,53 +21,6 @@ Platform BenchPlatform()
     platform.systemFont = [](const char*) { return FontBytes{}; };
     platform.now = [] { return std::time_t(0); };
     return platform;
-}
-
-// A blend tree of `count` nodes: every type in turn, laid out on a grid, each
-// connection input fed by one of the recent outputs of its kind, so links
-// mostly run between neighbours as they do in a hand-made tree.
-void BuildBlendTree(Editor& editor, int count)
-{
-    editor.ResetGraph();
-    editor.nodes.clear();
-    editor.links.clear();
-    editor.nodes.reserve(static_cast<size_t>(count));
-
-    // Shaped like the window, so an overview frames as much of it as the zoom allows.
-    constexpr float kColumnWidth = 520, kRowHeight = 440;
-    const int kColumns = std::max(1, static_cast<int>(std::lround(std::sqrt(count * 1.6 * kRowHeight / kColumnWidth))));
-    constexpr size_t kRecent = 4;
-    std::array<std::vector<Pin*>, 8> recentOutputs; // per connection kind; pins keep their addresses
-
-    const std::vector<const NodeType*>& types = GetNodeTypes();
-    nodekit::SetCurrentEditor(editor.context);
-    for (int i = 0; i < count; ++i)
-    {
-        Node* node = editor.AddNode(*types[static_cast<size_t>(i) % types.size()]);
-        if (!node)
-            break;
-        nodekit::SetNodePosition(node->id, ImVec2((i % kColumns) * kColumnWidth, (i / kColumns) * kRowHeight));
-        for (size_t p = 0; p < node->inputs.size(); ++p)
-        {
-            Pin& input = node->inputs[p];
-            if (!IsConnectionKind(input.kind))
-                continue;
-            const std::vector<Pin*>& recent = recentOutputs[static_cast<size_t>(input.kind)];
-            if (recent.empty())
-                continue;
-            Pin* output = recent[(static_cast<size_t>(i) + p) % recent.size()];
-            if (editor.CanLink(output, &input))
-                editor.CreateLink(*output, input);
-        }
-        for (Pin& output : node->outputs)
-        {
-            std::vector<Pin*>& recent = recentOutputs[static_cast<size_t>(output.kind)];
-            if (recent.size() == kRecent)
-                recent.erase(recent.begin());
-            recent.push_back(&output);
-        }
-    }
-    nodekit::SetCurrentEditor(nullptr);
 }
 
 void RunFrames(benchmark::State& state, bool overview)
