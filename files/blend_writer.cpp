@@ -211,12 +211,14 @@ void WriteNode(TextWriter& w, const Node& node, uint64_t fileId, const FileIds& 
                 w.Char(',');
             const Pin& pin = node.inputs[order.inputs[i]];
             const PinSource& source = std::get<PinSource>(pin.value);
-            const bool connected = source.pinId != 0;
+            // A source whose node is gone is written as no source at all, as
+            // the reader will take it: saving that file again gives its bytes.
+            const uint64_t from = source.pinId != 0 ? fileIds.Of(source.nodeId) : 0;
             w.Key(pin.spec->id);
             w.Char('[');
-            w.Unsigned(fileIds.Of(connected ? source.nodeId : 0));
+            w.Unsigned(from);
             w.Char(',');
-            w.String(connected ? std::string_view(source.output) : std::string_view());
+            w.String(from != 0 ? std::string_view(source.output) : std::string_view());
             w.Char(']');
         }
         w.Char('}');
@@ -276,7 +278,10 @@ void RenumberNodeIds(json& nodes)
         {
             json& source = pair[0];
             auto found = renumbered.find(source.get<uint64_t>());
-            source = found == renumbered.end() ? uint64_t(0) : found->second;
+            if (found != renumbered.end())
+                source = found->second;
+            else
+                pair = json::array({uint64_t(0), ""}); // the source node is gone: not connected
         }
     }
 }

@@ -68,12 +68,12 @@ TEST_F(WriterTest, WritesExactBytes)
              t.editor.RemoveLink(0);
          },
          kDefaultGraph},
-        {"source node gone while the input still names it",
+        {"source node gone while the input still names it: not connected, as it reads back",
          [](WriterTest& t) {
              t.Connect(0, 1, "input");
              t.editor.nodes.erase(t.editor.nodes.begin());
          },
-         R"({"nodes":[{"id":1,"inputs":{"input":[0,"output"]},"pos":[1056.0,256.0],"type":"actor"}],"version":1})"},
+         R"({"nodes":[{"id":1,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1})"},
         {"floats widened from single precision",
          [](WriterTest& t) {
              t.Clear();
@@ -176,7 +176,7 @@ TEST(RenumberNodeIds, RenumbersInOrderAndRewritesSources)
         R"([{"id":40,"inputs":{"a":[7,"output"],"b":[40,"output"]}},{"id":7},{"id":9,"inputs":{"c":[3,"output"],"d":[0,""]}}])");
     RenumberNodeIds(nodes);
     EXPECT_EQ(nodes.dump(),
-              R"([{"id":1,"inputs":{"a":[2,"output"],"b":[1,"output"]}},{"id":2},{"id":3,"inputs":{"c":[0,"output"],"d":[0,""]}}])");
+              R"([{"id":1,"inputs":{"a":[2,"output"],"b":[1,"output"]}},{"id":2},{"id":3,"inputs":{"c":[0,""],"d":[0,""]}}])");
 
     nlohmann::json none;
     RenumberNodeIds(none);

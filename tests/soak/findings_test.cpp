@@ -1,0 +1,22 @@
+// What the random-user soak found, cut down to the fewest steps that showed
+// it, each kept as it was printed. Each must now play through without a
+// broken rule.
+#include <gtest/gtest.h>
+
+#include "session.h"
+
+namespace {
+
+// A node that fed another was deleted: the input still named the deleted
+// output, so the first save wrote [0,"output"] and the one after a reload
+// [0,""]. An input whose source node is gone is now written unconnected.
+TEST(SoakFindings, Seed1)
+{
+    EXPECT_EQ(PlaySoakSteps(R"(
+drop answer=data:43:403743480
+click from=body:61776:10:851:155
+key v=2 answer=data:22:1053943094
+)"), "");
+}
+
+} // namespace
