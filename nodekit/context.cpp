@@ -191,6 +191,7 @@ void ForgetUnsubmitted(EditorContext& ed)
 // Moves a node and everything attached to it that the kit keeps.
 void MoveNode(EditorContext& ed, int index, ImVec2 pos)
 {
+    pos = ImClamp(pos, ImVec2(-CanvasLimit, -CanvasLimit), ImVec2(CanvasLimit, CanvasLimit));
     NodeData& node = ed.nodes[index];
     const ImVec2 delta(pos.x - node.pos.x, pos.y - node.pos.y);
     if (delta.x == 0.0f && delta.y == 0.0f)

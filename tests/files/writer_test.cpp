@@ -87,13 +87,13 @@ TEST_F(WriterTest, WritesExactBytes)
         {"whole floats, small and large",
          [](WriterTest& t) {
              t.Clear();
-             Node& node = t.editor.nodes[t.Add("fixed_vec", ImVec2(-0.0f, 3e9f))];
+             Node& node = t.editor.nodes[t.Add("fixed_vec", ImVec2(-0.0f, 1e9f))];
              t.InputOf(node, "w").value = 1e15f;
              t.InputOf(node, "x").value = -0.0f;
              t.InputOf(node, "y").value = 1e20f;
              t.InputOf(node, "z").value = 16777216.0f;
          },
-         R"({"nodes":[{"id":1,"pos":[0.0,3000000000.0],"type":"fixed_vec","values":)"
+         R"({"nodes":[{"id":1,"pos":[0.0,1000000000.0],"type":"fixed_vec","values":)"
          R"({"w":999999986991104.0,"x":-0.0,"y":1.0000000200408773e+20,"z":16777216.0}}],"version":1})"},
         {"floats without a JSON form",
          [](WriterTest& t) {

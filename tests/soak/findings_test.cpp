@@ -19,4 +19,16 @@ key v=2 answer=data:22:1053943094
 )"), "");
 }
 
+// A file (a mutation here) put a node at y = 4294967297: Dear ImGui rounds
+// the cursor through an int while laying the node out, which is undefined
+// beyond 2^31. The canvas now keeps positions within ±2^30.
+TEST(SoakFindings, Seed3)
+{
+    EXPECT_EQ(PlaySoakSteps(R"(
+drag from=title:39750:13:131:254 to=canvas:29234:11:514:605 answer=data:19:70679804
+filekeys v=4 answer=data:47:962261939
+drop answer=mutated:19:721465271
+)"), "");
+}
+
 } // namespace

@@ -3,7 +3,6 @@
 // cutting a failing run down relies on.
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <string>
 #include <unordered_set>
 
@@ -81,9 +80,9 @@ TEST_F(GraphChecksTest, EachBrokenRuleIsCaught)
         {"an id above the counter", [&] { graph.lastId = 3; }},
         {"a Float that is no number", [&] { graph.nodes[2].inputs[0].value = std::nanf(""); }},
         {"a pin holding another kind", [&] { speed->value = 1.0f; }},
-        {"a position off every number", [&] {
+        {"a position that is no number", [&] {
              nodekit::SetCurrentEditor(graph.context);
-             nodekit::SetNodePosition(graph.nodes[0].id, ImVec2(std::numeric_limits<float>::infinity(), 0));
+             nodekit::SetNodePosition(graph.nodes[0].id, ImVec2(std::nanf(""), 0));
              nodekit::SetCurrentEditor(nullptr);
          }},
     };

@@ -1,7 +1,6 @@
 #include "graph_checks.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -54,9 +53,9 @@ std::string CheckGraph(Editor& editor, const std::unordered_set<uint64_t>& fileL
         if (!(broken = newId(node.id, "node")).empty())
             break;
         const ImVec2 position = nodekit::GetNodePosition(node.id);
-        if (!std::isfinite(position.x) || !std::isfinite(position.y) || position.x == FLT_MAX)
+        if (!(std::fabs(position.x) <= nodekit::CanvasLimit && std::fabs(position.y) <= nodekit::CanvasLimit))
         {
-            broken = "node " + Id(node.id) + " has no finite position";
+            broken = "node " + Id(node.id) + " lies outside the canvas or has no position";
             break;
         }
         for (const std::vector<Pin>* list : {&node.inputs, &node.outputs})

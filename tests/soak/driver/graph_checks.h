@@ -17,7 +17,8 @@ class Editor;
 //   a removed pin aside);
 // - node, pin and link ids are unique, non-zero and not above the counter;
 //   every pin knows its node and its direction, and holds a value of its kind;
-// - node positions and Float values are finite.
+// - node positions are finite and within the canvas's limits; Float values
+//   are finite.
 // Reads positions through the canvas; call between frames.
 std::string CheckGraph(Editor& editor, const std::unordered_set<uint64_t>& fileLinks);
 
