@@ -67,7 +67,7 @@ void RunFrames(benchmark::State& state, bool overview)
 void EditorDefault(benchmark::State& state) { RunFrames(state, false); }
 void EditorOverview(benchmark::State& state) { RunFrames(state, true); }
 
-BENCHMARK(EditorDefault)->Name("editor/default")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditorDefault)->Name("editor/default")->Arg(1000)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditorOverview)->Name("editor/overview")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace

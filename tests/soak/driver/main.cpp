@@ -316,9 +316,7 @@ int main(int argc, char** argv)
     }
     else
     {
-        std::printf("soak: seed %llu for %.0f s (replay: --seed %llu --seconds %.0f)\n",
-                    static_cast<unsigned long long>(options.seed), options.seconds,
-                    static_cast<unsigned long long>(options.seed), options.seconds);
+        std::printf("soak: seed %llu for %.0f s\n", static_cast<unsigned long long>(options.seed), options.seconds);
         result = RunChild(nullptr, options, options.seconds, false);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -331,6 +329,10 @@ int main(int argc, char** argv)
 
     std::printf("soak: FAILED at step %llu: %s\n%s\n", static_cast<unsigned long long>(result.shared.steps),
                 result.signature.c_str(), result.report.c_str());
+    if (options.replay.empty())
+        std::printf("soak: replay with --seed %llu --steps %llu --seconds 100000\n",
+                    static_cast<unsigned long long>(options.seed),
+                    static_cast<unsigned long long>(result.shared.steps));
     std::vector<Step> steps = replayed;
     if (options.replay.empty())
     {

@@ -296,8 +296,15 @@ void SoakSession::Frames(int count)
         Frame();
 }
 
-// Where the target is on the screen now.
+// Where the target is on the screen now; a pointer goes no further from the
+// window than a screen reaches.
 ImVec2 SoakSession::Resolve(const Target& target)
+{
+    const ImVec2 at = Aim(target);
+    return ImClamp(at, ImVec2(-kDisplay.x, -kDisplay.y), ImVec2(2 * kDisplay.x, 2 * kDisplay.y));
+}
+
+ImVec2 SoakSession::Aim(const Target& target)
 {
     ImGuiWindow* main = ImGui::FindWindowByName("Main");
     const ImRect bar = main ? main->MenuBarRect() : ImRect(0, 0, kDisplay.x, 20);

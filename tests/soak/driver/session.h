@@ -59,7 +59,8 @@ private:
     void Stop();
     void Frame();
     void Frames(int count);
-    ImVec2 Resolve(const Target& target);
+    ImVec2 Resolve(const Target& target); // Aim, kept within a screen's reach
+    ImVec2 Aim(const Target& target);
     void Click(ImVec2 at, int button);
     void Drag(ImVec2 from, ImVec2 to, int button, int hoverFrames);
     void Chord(ImGuiKey control, ImGuiKey shift, ImGuiKey key);
