@@ -28,9 +28,17 @@ terminate_within_a_second() {
   echo "$1: exit 0 in $(( (end - start) / 1000000 )) ms"
 }
 
-# Ctrl+<key> with Left Control, a frame or more between the events.
-ctrl() {
+# Starts the program untitled and presses Ctrl+$1 (Left Control, a frame or
+# more between the events); fails unless the dialog named $2 shows.
+start_and_press() {
+  "$pelmora" &
+  app_pid=$!
+  local win
+  win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
+  sleep 1
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
   xdotool keydown ctrl sleep 0.15 key "$1" sleep 0.15 keyup ctrl
+  wait_window "$2" >/dev/null || fail "Ctrl+$1 showed no $2 dialog"
 }
 
 start_xvfb
@@ -48,25 +56,12 @@ terminate_within_a_second "the Error box"
 cmp -s broken.bt "$data/malformed.bt" || fail "the malformed file was changed"
 
 # 2. The save dialog of Ctrl+S on an untitled graph: nothing is written.
-mkdir saves
-"$pelmora" &
-app_pid=$!
-win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
-sleep 1
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-ctrl s
-wait_window 'Save As' >/dev/null || fail "Ctrl+S on an untitled graph showed no Save As dialog"
+start_and_press s 'Save As'
 terminate_within_a_second "the Save As dialog"
 [ -z "$(xdotool search --onlyvisible --name '^Save As$' 2>/dev/null)" ] || fail "the Save As dialog outlived the program"
 [ -z "$(find . -name '*.bt' ! -name broken.bt)" ] || fail "something was saved: $(find . -name '*.bt')"
 
 # 3. The open dialog of Ctrl+O.
-"$pelmora" &
-app_pid=$!
-win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
-sleep 1
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-ctrl o
-wait_window Open >/dev/null || fail "Ctrl+O showed no Open dialog"
+start_and_press o Open
 terminate_within_a_second "the Open dialog"
 echo "PASSED"
