@@ -217,11 +217,14 @@ void SetNodePosition(NodeId id, const ImVec2& position)
     if (index >= 0)
         ed.nodes[index].stale = true; // e.g. a new document reusing the id: measure it again
     else
-    {
         index = CreateNode(ed, id);
-        // A node placed before it is drawn lives until the next frame has
-        // had its chance to submit it.
-        ed.nodes[index].lastFrame = ed.frame;
+    // A node placed lives until the next frame has had its chance to submit
+    // it, even one the last frame did not submit: a new document may take
+    // the id of an old node that is about to be forgotten.
+    NodeData& node = ed.nodes[index];
+    if (node.lastFrame != ed.frame)
+    {
+        node.lastFrame = ed.frame;
         ++ed.stampedNodes;
     }
     MoveNode(ed, index, ImVec2(std::trunc(position.x), std::trunc(position.y)));

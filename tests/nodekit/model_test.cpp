@@ -39,6 +39,22 @@ TEST_F(CanvasTest, PositionsStayWithinTheCanvas)
     EXPECT_GT(With([] { return nodekit::GetNodeSize(10); }).x, 0.0f) << "laid out there";
 }
 
+// A new document may give an id to a node just as the old node of that id
+// goes unsubmitted: placed again, it keeps the new place and is not
+// forgotten (opening a large file after a small one lost every position).
+TEST_F(CanvasTest, ANodePlacedAgainAfterAFrameWithoutItKeepsItsPlace)
+{
+    AddNode(1, ImVec2(0, 0));
+    AddNode(2, ImVec2(600, 0));
+    Frames(2);
+    nodes.pop_back(); // a frame without node 2
+    Frames(1);
+    AddNode(2, ImVec2(900, 300));
+    Frames(2);
+    EXPECT_EQ(NodePos(20), ImVec2(900, 300));
+    EXPECT_EQ(nodes[1].outerRect.Min, ImVec2(900, 300));
+}
+
 TEST_F(CanvasTest, UnknownNodeHasNoPosition)
 {
     Frames(1);

@@ -31,4 +31,17 @@ drop answer=mutated:19:721465271
 )"), "");
 }
 
+// Opening the 1,000-node file after a small one put all but two of its
+// nodes at (0, 0): the ids the small graph did not use were still known to
+// the canvas, unsubmitted for a frame, and forgotten with their new places
+// at the next frame. Placing a node now counts as submitting it. The soak
+// learnt to compare a graph just opened with its file for this.
+TEST(SoakFindings, OpeningALargeFileAfterASmallOneKeepsItsPositions)
+{
+    EXPECT_EQ(PlaySoakSteps(R"(
+drop answer=data:0:0
+drop answer=data:7:0
+)"), "");
+}
+
 } // namespace

@@ -122,36 +122,59 @@ std::string CheckGraph(Editor& editor, const std::unordered_set<uint64_t>& fileL
     return {};
 }
 
+namespace {
+
+// Reads `path` into an editor of a Dear ImGui context of its own, which the
+// one in use never sees: the file's text as the writer puts it, or empty
+// with `broken` set.
+std::string TextOfFile(const std::string& path, std::string& broken)
+{
+    ImGuiContext* inUse = ImGui::GetCurrentContext();
+    ImGuiContext* own = ImGui::CreateContext();
+    ImGui::SetCurrentContext(own);
+    std::string text;
+    {
+        Editor loaded;
+        const LoadOutcome outcome = ReadBlendGraph(loaded, path);
+        if (outcome.result == LoadResult::Loaded)
+            text = BlendGraphText(loaded);
+        else
+            broken = outcome.message;
+    }
+    ImGui::DestroyContext(own);
+    ImGui::SetCurrentContext(inUse);
+    return text;
+}
+
+// Where two texts part, with some of each around it.
+std::string Difference(const std::string& a, const std::string& b)
+{
+    const size_t at = static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    const size_t from = at < 60 ? 0 : at - 60;
+    return "from byte " + std::to_string(at) + ": " + a.substr(from, 120) + " | " + b.substr(from, 120);
+}
+
+} // namespace
+
+std::string CheckOpenedAsFile(Editor& editor, const std::string& path)
+{
+    std::string broken;
+    const std::string file = TextOfFile(path, broken);
+    if (!broken.empty())
+        return "an opened file no longer loads: " + broken;
+    const std::string shown = BlendGraphText(editor);
+    return shown == file ? std::string() : "the opened graph is not the file's " + Difference(shown, file);
+}
+
 std::string CheckRoundTrip(Editor& editor, const std::string& folder)
 {
     const std::string saved = BlendGraphText(editor);
     const std::string path = folder + "/roundtrip.bt";
     if (!ReplaceFileContents(path, saved))
         return "the round trip could not write " + path;
-
-    ImGuiContext* inUse = ImGui::GetCurrentContext();
-    ImGuiContext* own = ImGui::CreateContext();
-    ImGui::SetCurrentContext(own);
     std::string broken;
-    {
-        Editor loaded;
-        const LoadOutcome outcome = ReadBlendGraph(loaded, path);
-        if (outcome.result != LoadResult::Loaded)
-            broken = "a saved graph does not load: " + outcome.message;
-        else
-        {
-            const std::string again = BlendGraphText(loaded);
-            if (again != saved)
-            {
-                const size_t at = static_cast<size_t>(
-                    std::mismatch(saved.begin(), saved.end(), again.begin(), again.end()).first - saved.begin());
-                const size_t from = at < 60 ? 0 : at - 60;
-                broken = "save, load, save gives other bytes from byte " + std::to_string(at) + ": " +
-                         saved.substr(from, 120) + " | " + again.substr(from, 120);
-            }
-        }
-    }
-    ImGui::DestroyContext(own);
-    ImGui::SetCurrentContext(inUse);
-    return broken;
+    const std::string again = TextOfFile(path, broken);
+    if (!broken.empty())
+        return "a saved graph does not load: " + broken;
+    return again == saved ? std::string() : "save, load, save gives other bytes " + Difference(saved, again);
 }

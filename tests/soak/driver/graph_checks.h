@@ -22,6 +22,11 @@ class Editor;
 // Reads positions through the canvas; call between frames.
 std::string CheckGraph(Editor& editor, const std::unordered_set<uint64_t>& fileLinks);
 
+// Loads the file at `path` into a new editor: empty when that graph saves to
+// the same bytes as `editor`'s, which has just opened it (positions included).
+// The new editor lives in a Dear ImGui context of its own.
+std::string CheckOpenedAsFile(Editor& editor, const std::string& path);
+
 // Saves the graph to `folder`, loads the file into a new editor and saves that:
 // empty when both texts are the same bytes. The new editor lives in a
 // Dear ImGui context of its own, so the one in use sees nothing of it.

@@ -245,9 +245,10 @@ std::vector<Step> Minimize(std::vector<Step> steps, const std::string& signature
 void PrintTestCase(const std::vector<Step>& steps, const Options& options, const RunResult& result)
 {
     const std::string what = result.report.substr(0, std::min(result.report.find('\n'), size_t(160)));
-    std::printf("\n// Found by the soak (seed %llu): %s\n", static_cast<unsigned long long>(options.seed), what.c_str());
-    std::printf("TEST(SoakFindings, Seed%llu)\n{\n    EXPECT_EQ(PlaySoakSteps(R\"(\n%s)\"), \"\");\n}\n",
-                static_cast<unsigned long long>(options.seed), StepsText(steps).c_str());
+    std::printf("\n// Found by the soak: %s\n", what.c_str());
+    const std::string name = options.replay.empty() ? "Seed" + std::to_string(options.seed) : "Replayed";
+    std::printf("TEST(SoakFindings, %s)\n{\n    EXPECT_EQ(PlaySoakSteps(R\"(\n%s)\"), \"\");\n}\n", name.c_str(),
+                StepsText(steps).c_str());
 }
 
 void PrintFigures(const RunResult& result, double seconds)

@@ -545,6 +545,7 @@ std::string SoakSession::Play(const Step& step)
     ImGui::SetCurrentContext(ui_->Context());
     playing_ = &step;
     opened_ = false;
+    const std::string statusBefore = statusText;
     const auto positive = [](int value, int count) { return ((value % count) + count) % count; };
     switch (step.kind)
     {
@@ -630,6 +631,9 @@ std::string SoakSession::Play(const Step& step)
     if (!editor)
         return "the editor is gone";
     std::string broken = CheckGraph(*editor, fileLinks_);
+    // A file opened in this step is on screen as the file has it.
+    if (broken.empty() && opened_ && statusText != statusBefore && statusText.rfind("Loaded ", 0) == 0)
+        broken = CheckOpenedAsFile(*editor, currentPath.string());
     if (broken.empty() && setup_.roundTripEvery > 0 && steps % size_t(setup_.roundTripEvery) == 0)
         broken = CheckRoundTrip(*editor, folder_.string());
     if (!broken.empty())
