@@ -42,7 +42,7 @@ void SoakFrames(benchmark::State& state)
     };
     Step reopen;
     reopen.kind = StepKind::Drop;
-    reopen.answer.kind = AnswerKind::DataFile;
+    reopen.answer.kind = AnswerKind::LargeFile;
 
     StepStream stream(2024);
     for (auto _ : state)

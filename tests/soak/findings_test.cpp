@@ -1,6 +1,5 @@
 // What the random-user soak found, cut down to the fewest steps that showed
-// it, each kept as it was printed. Each must now play through without a
-// broken rule.
+// it, as it printed them. Each must now play through without a broken rule.
 #include <gtest/gtest.h>
 
 #include "session.h"
@@ -13,9 +12,9 @@ namespace {
 TEST(SoakFindings, Seed1)
 {
     EXPECT_EQ(PlaySoakSteps(R"(
-drop answer=data:43:403743480
+drop answer=data:43:403743480:data/example.bt
 click from=body:61776:10:851:155
-key v=2 answer=data:22:1053943094
+key v=2
 )"), "");
 }
 
@@ -25,9 +24,9 @@ key v=2 answer=data:22:1053943094
 TEST(SoakFindings, Seed3)
 {
     EXPECT_EQ(PlaySoakSteps(R"(
-drag from=title:39750:13:131:254 to=canvas:29234:11:514:605 answer=data:19:70679804
-filekeys v=4 answer=data:47:962261939
-drop answer=mutated:19:721465271
+drag from=title:39750:13:131:254 to=canvas:29234:11:514:605
+filekeys v=4 answer=data:47:962261939:data/example.bt
+drop answer=mutated:19:721465271:data/example.bt
 )"), "");
 }
 
@@ -39,8 +38,8 @@ drop answer=mutated:19:721465271
 TEST(SoakFindings, OpeningALargeFileAfterASmallOneKeepsItsPositions)
 {
     EXPECT_EQ(PlaySoakSteps(R"(
-drop answer=data:0:0
-drop answer=data:7:0
+drop answer=data:0:0:seeds/default.bt
+drop answer=large:0:0
 )"), "");
 }
 

@@ -30,6 +30,11 @@ TEST(SoakStepsTest, EveryStepReadsBackAsWritten)
         ASSERT_TRUE(ParseStep(line, read)) << line;
         ASSERT_EQ(StepText(read), line);
     }
+    Step named;
+    ASSERT_TRUE(ParseStep("drop answer=mutated:19:721465271:data/example.bt", named));
+    EXPECT_EQ(named.answer.file, "data/example.bt");
+    EXPECT_EQ(named.answer.pick, 19u);
+    EXPECT_EQ(StepText(named), "drop answer=mutated:19:721465271:data/example.bt");
     Step bad;
     EXPECT_FALSE(ParseStep("jump from=canvas:0:0:0:0", bad));
     EXPECT_FALSE(ParseStep("click from=pin:1:2", bad));

@@ -48,6 +48,7 @@ struct Shared
 {
     uint64_t steps;   // steps started
     uint64_t frames;
+    uint64_t largeFrames;
     uint64_t restarts;
     uint64_t mostNodes;
     double slowestMs, slowestWallMs, slowestLargeMs, slowestLargeWallMs;
@@ -123,6 +124,7 @@ RunResult RunChild(const std::vector<Step>* steps, const Options& options, doubl
                 }
             }
             shared->restarts = session.restarts;
+            shared->largeFrames = session.largeFrames;
             shared->mostNodes = session.mostNodes;
             shared->slowestMs = session.slowest.cpuMs;
             shared->slowestWallMs = session.slowest.wallMs;
@@ -257,9 +259,10 @@ void PrintFigures(const RunResult& result, double seconds)
     std::printf("soak: %llu steps, %llu frames in %.0f s; %llu restarts after quit requests; up to %llu nodes\n",
                 static_cast<unsigned long long>(s.steps), static_cast<unsigned long long>(s.frames), seconds,
                 static_cast<unsigned long long>(s.restarts), static_cast<unsigned long long>(s.mostNodes));
-    std::printf("soak: slowest frame %.1f ms of its own time (%.1f ms on the clock); with the large graph %.1f ms "
-                "(%.1f ms)\n",
-                s.slowestMs, s.slowestWallMs, s.slowestLargeMs, s.slowestLargeWallMs);
+    std::printf("soak: slowest frame %.1f ms of its own time (%.1f ms on the clock); of the %llu frames with the "
+                "large graph %.1f ms (%.1f ms)\n",
+                s.slowestMs, s.slowestWallMs, static_cast<unsigned long long>(s.largeFrames), s.slowestLargeMs,
+                s.slowestLargeWallMs);
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -343,6 +346,7 @@ int main(int argc, char** argv)
     }
     std::printf("soak: cutting %zu steps down (up to %.0f s)\n", steps.size(), options.minimizeSeconds);
     steps = Minimize(steps, result.signature, options);
+    NameDataFiles(steps, DefaultSoakSetup());
     PrintTestCase(steps, options, result);
     return 1;
 }

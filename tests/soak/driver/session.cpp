@@ -121,6 +121,43 @@ SoakSetup DefaultSoakSetup()
     return setup;
 }
 
+namespace {
+
+// "data/example.bt", "seeds/default.bt": a data file's folder and name.
+std::string DataName(const fs::path& file)
+{
+    return file.parent_path().filename().string() + "/" + file.filename().string();
+}
+
+const char* const kLargeName = "large";
+// Names a save dialog answers with, in the soak's folder; one more pick saves over a data file.
+const char* const kSaveNames[] = {"save-0", "save-1.bt", "walk.json", "a.b.c", ".hidden", "save-0.bt", "..."};
+constexpr uint32_t kSaveNameCount = sizeof kSaveNames / sizeof kSaveNames[0];
+
+} // namespace
+
+void NameDataFiles(std::vector<Step>& steps, const SoakSetup& setup)
+{
+    std::vector<std::string> names;
+    for (const fs::path& file : setup.dataFiles)
+        names.push_back(DataName(file));
+    for (Step& step : steps)
+    {
+        Answer& answer = step.answer;
+        if (!answer.file.empty() || names.empty())
+            continue;
+        if (step.kind == StepKind::Drop && answer.kind == AnswerKind::Cancel)
+            answer.kind = AnswerKind::DataFile; // a drop with nothing chosen drops a data file
+        if (answer.kind == AnswerKind::DataFile)
+            answer.file = names[answer.pick % names.size()];
+        else if (answer.kind == AnswerKind::MutatedFile) // may start from the large graph
+            answer.file = answer.pick % (names.size() + 1) < names.size() ? names[answer.pick % (names.size() + 1)]
+                                                                         : kLargeName;
+        else if (answer.kind == AnswerKind::SaveName && answer.pick % (kSaveNameCount + 1) == kSaveNameCount)
+            answer.file = names[answer.pick % names.size()]; // saved over a data file
+    }
+}
+
 SoakSession::SoakSession(const SoakSetup& setup) : setup_(setup)
 {
     std::string pattern = (fs::temp_directory_path() / "pelmora-soak-XXXXXX").string();
@@ -133,6 +170,7 @@ SoakSession::SoakSession(const SoakSetup& setup) : setup_(setup)
         const fs::path copy = folder_ / "data" / (std::to_string(i) + "-" + setup_.dataFiles[i].filename().string());
         fs::copy_file(setup_.dataFiles[i], copy);
         data_.push_back(copy);
+        dataNames_.push_back(DataName(setup_.dataFiles[i]));
     }
     if (setup_.bigGraphNodes > 0)
     {
@@ -143,9 +181,8 @@ SoakSession::SoakSession(const SoakSetup& setup) : setup_(setup)
         {
             Editor big;
             BuildBlendTree(big, setup_.bigGraphNodes);
-            const fs::path path = folder_ / "data" / ("big-" + std::to_string(setup_.bigGraphNodes) + ".bt");
-            WriteBytes(path, BlendGraphText(big));
-            data_.push_back(path);
+            large_ = folder_ / "data" / ("large-" + std::to_string(setup_.bigGraphNodes) + ".bt");
+            WriteBytes(large_, BlendGraphText(big));
         }
         ImGui::DestroyContext(own);
         ImGui::SetCurrentContext(previous);
@@ -236,15 +273,39 @@ Platform SoakSession::FakeDesktop()
     return fake;
 }
 
+// The data file the answer names or picks; with `orLarge` the large graph's
+// file is one of those to pick from.
+fs::path SoakSession::DataFile(const Answer& answer, bool orLarge)
+{
+    if (answer.file == kLargeName)
+        return large_;
+    if (!answer.file.empty())
+    {
+        auto named = std::find(dataNames_.begin(), dataNames_.end(), answer.file);
+        if (named == dataNames_.end())
+        {
+            fault_ = "no data file named " + answer.file;
+            return {};
+        }
+        return data_[static_cast<size_t>(named - dataNames_.begin())];
+    }
+    const size_t count = data_.size() + (orLarge && !large_.empty() ? 1 : 0);
+    if (count == 0)
+        return large_;
+    const size_t index = answer.pick % count;
+    return index < data_.size() ? data_[index] : large_;
+}
+
 fs::path SoakSession::OpenAnswer(const Answer& answer)
 {
     switch (answer.kind)
     {
     case AnswerKind::Cancel: return {};
-    case AnswerKind::DataFile: return data_[answer.pick % data_.size()];
+    case AnswerKind::DataFile: return DataFile(answer, false);
+    case AnswerKind::LargeFile: return large_;
     case AnswerKind::MutatedFile:
     {
-        const fs::path source = data_[answer.pick % data_.size()];
+        const fs::path source = DataFile(answer, true);
         const fs::path path = folder_ / ("mutated-" + std::to_string(mutations_++ % 4) + ".bt");
         WriteBytes(path, Mutate(ReadBytes(source), answer.seed));
         return path;
@@ -257,17 +318,14 @@ fs::path SoakSession::OpenAnswer(const Answer& answer)
 
 fs::path SoakSession::SaveAnswer(const Answer& answer)
 {
-    static const char* const kNames[] = {"save-0", "save-1.bt", "walk.json", "a.b.c", ".hidden", "save-0.bt", "..."};
     switch (answer.kind)
     {
     case AnswerKind::Cancel: return {};
     case AnswerKind::MissingFolder: return folder_ / "missing" / "walk";
     default: break;
     }
-    const uint32_t count = sizeof kNames / sizeof kNames[0];
-    if (answer.pick % (count + 1) == count)
-        return data_[answer.seed % data_.size()]; // over one of the data files
-    return folder_ / kNames[answer.pick % (count + 1)];
+    const uint32_t which = answer.pick % (kSaveNameCount + 1);
+    return which < kSaveNameCount ? folder_ / kSaveNames[which] : DataFile(answer, false); // or over a data file
 }
 
 void SoakSession::Frame()
@@ -284,8 +342,12 @@ void SoakSession::Frame()
     mostNodes = std::max(mostNodes, time.nodes);
     if (time.cpuMs > slowest.cpuMs)
         slowest = time;
-    if (time.nodes >= size_t(setup_.bigGraphNodes) && time.cpuMs > slowestLarge.cpuMs)
-        slowestLarge = time;
+    if (time.nodes >= size_t(setup_.bigGraphNodes))
+    {
+        ++largeFrames;
+        if (time.cpuMs > slowestLarge.cpuMs)
+            slowestLarge = time;
+    }
     if (onFrame)
         onFrame(time);
 }
@@ -608,7 +670,7 @@ std::string SoakSession::Play(const Step& step)
     case StepKind::Drop:
     {
         const fs::path dropped = OpenAnswer(step.answer);
-        pendingOpenPath = dropped.empty() ? data_[step.answer.pick % data_.size()] : dropped;
+        pendingOpenPath = dropped.empty() ? DataFile(step.answer, false) : dropped;
         opened_ = true;
         Frame();
         break;

@@ -28,6 +28,10 @@ struct SoakSetup
 // The blend-tree files of the source tree's test data and fuzzer seeds, and a desktop font.
 SoakSetup DefaultSoakSetup();
 
+// Gives every answer that picks a data file by number the file's name, as
+// a session with `setup` resolves it.
+void NameDataFiles(std::vector<Step>& steps, const SoakSetup& setup);
+
 struct FrameTime
 {
     double cpuMs = 0;  // the UI thread's own time
@@ -47,6 +51,7 @@ public:
     std::string Play(const Step& step);
 
     uint64_t frames = 0;
+    uint64_t largeFrames = 0; // frames with at least bigGraphNodes nodes
     size_t steps = 0;
     size_t restarts = 0; // quit requests that ended the program, which was started anew
     size_t mostNodes = 0;
@@ -67,6 +72,7 @@ private:
     void FileKeys(int variant);
     void PopupChoice(const Step& step);
     void FileMenu(const Step& step);
+    std::filesystem::path DataFile(const Answer& answer, bool orLarge);
     std::filesystem::path OpenAnswer(const Answer& answer);
     std::filesystem::path SaveAnswer(const Answer& answer);
     Platform FakeDesktop();
@@ -74,6 +80,8 @@ private:
     SoakSetup setup_;
     std::filesystem::path folder_;
     std::vector<std::filesystem::path> data_; // copies in folder_
+    std::vector<std::string> dataNames_;      // their names, as NameDataFiles gives them
+    std::filesystem::path large_;             // the made-up large graph's file
     std::vector<unsigned char> font_;
     std::unique_ptr<UiFixture> ui_;
     const Step* playing_ = nullptr;

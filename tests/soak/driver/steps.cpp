@@ -9,7 +9,7 @@ namespace {
 const char* const kStepNames[] = {"move", "click", "doubleclick", "drag", "wheel", "key", "type",
                                   "filekeys", "editkeys", "filemenu", "popup", "drop", "quit", "idle"};
 const char* const kTargetNames[] = {"canvas", "menubar", "pin", "title", "body", "field", "link"};
-const char* const kAnswerNames[] = {"cancel", "data", "mutated", "save", "missing"};
+const char* const kAnswerNames[] = {"cancel", "data", "mutated", "save", "missing", "large"};
 
 template <size_t N> bool Lookup(const char* const (&names)[N], const std::string& name, int& index)
 {
@@ -123,7 +123,8 @@ std::string StepText(const Step& step)
         line += " v=" + std::to_string(step.variant);
     if (step.answer.kind != AnswerKind::Cancel)
         line += std::string(" answer=") + kAnswerNames[static_cast<int>(step.answer.kind)] + ":" +
-                std::to_string(step.answer.pick) + ":" + std::to_string(step.answer.seed);
+                std::to_string(step.answer.pick) + ":" + std::to_string(step.answer.seed) +
+                (step.answer.file.empty() ? "" : ":" + step.answer.file);
     if (step.kind == StepKind::Type)
         line += " text=" + Quoted(step.text);
     return line;
@@ -178,8 +179,17 @@ bool ParseStep(const std::string& line, Step& step)
             if (colon == std::string::npos || !Lookup(kAnswerNames, value.substr(0, colon), answer))
                 return false;
             step.answer.kind = static_cast<AnswerKind>(answer);
-            if (std::sscanf(value.c_str() + colon + 1, "%u:%u", &step.answer.pick, &step.answer.seed) != 2)
+            // kind:pick:seed, and :name when the data file is named
+            int nameAt = -1;
+            if (std::sscanf(value.c_str() + colon + 1, "%u:%u%n", &step.answer.pick, &step.answer.seed, &nameAt) != 2)
                 return false;
+            const std::string rest = value.substr(colon + 1 + static_cast<size_t>(nameAt));
+            if (!rest.empty())
+            {
+                if (rest[0] != ':' || rest.size() == 1)
+                    return false;
+                step.answer.file = rest.substr(1);
+            }
         }
         else
             return false;
@@ -275,9 +285,10 @@ Step StepStream::Next()
     Step step;
     // Dialogs answer in any step: a click may land on "Open..." in the File menu.
     const uint32_t answer = Below(100);
-    step.answer.kind = answer < 20   ? AnswerKind::Cancel
-                       : answer < 50 ? AnswerKind::DataFile
-                       : answer < 75 ? AnswerKind::MutatedFile
+    step.answer.kind = answer < 15   ? AnswerKind::Cancel
+                       : answer < 40 ? AnswerKind::DataFile
+                       : answer < 55 ? AnswerKind::LargeFile
+                       : answer < 80 ? AnswerKind::MutatedFile
                        : answer < 95 ? AnswerKind::SaveName
                                      : AnswerKind::MissingFolder;
     step.answer.pick = Below(64);

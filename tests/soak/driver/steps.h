@@ -52,10 +52,11 @@ enum class StepKind
 enum class AnswerKind
 {
     Cancel,
-    DataFile,    // file `pick` of the test data, copied to the soak's folder
-    MutatedFile, // the same, changed at random by `seed`
+    DataFile,    // a file of the test data, copied to the soak's folder
+    MutatedFile, // the same or the large graph's file, changed at random by `seed`
     SaveName,    // name `pick` in the soak's folder ("save-0", "walk.json", ...)
     MissingFolder,
+    LargeFile,   // the file of a large graph made up for the soak
 };
 
 struct Answer
@@ -63,6 +64,10 @@ struct Answer
     AnswerKind kind = AnswerKind::Cancel;
     uint32_t pick = 0;
     uint32_t seed = 0;
+    // The data file by name ("data/example.bt", "large"), as a printed test
+    // names it so that new test data do not change its meaning; else `pick`
+    // chooses it, modulo how many there are.
+    std::string file;
 };
 
 struct Step
