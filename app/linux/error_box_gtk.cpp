@@ -35,22 +35,19 @@ bool RunErrorBox(const std::string& text, SDL_Window* owner, const std::function
 
     GtkWidget* box =
         gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
-    g_object_ref(box); // still ours to destroy after its close button destroyed it
+    const GObjectRef boxRef{g_object_ref(box)}; // still ours after its close button destroyed it
     gtk_window_set_title(GTK_WINDOW(box), "Error");
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK); // Return presses OK
-    GdkWindow* parent = ForeignWindow(box, owner);
-    if (parent)
+    const GObjectRef parent{ForeignWindow(box, owner)};
+    if (parent.object)
     {
         gtk_widget_realize(box);
-        gdk_window_set_transient_for(gtk_widget_get_window(box), parent);
+        gdk_window_set_transient_for(gtk_widget_get_window(box), GDK_WINDOW(parent.object));
     }
     gtk_widget_show(box);
     AwaitResponse(box, quitRequested);
     gtk_widget_destroy(box);
-    g_object_unref(box);
-    if (parent)
-        g_object_unref(parent);
     ReturnToWindow(owner);
     return true;
 }

@@ -5,17 +5,6 @@
 
 #include "gtk_modal.h"
 
-namespace {
-
-// Owns a GObject reference.
-struct GObjectRef
-{
-    gpointer object;
-    ~GObjectRef() { g_object_unref(object); }
-};
-
-} // namespace
-
 std::filesystem::path RunFileChooser(bool save, const std::filesystem::path& folder, SDL_Window* owner,
                                      const std::function<bool()>& quitRequested)
 {

@@ -12,6 +12,19 @@ struct SDL_Window;
 // Whether GTK could start; the first call starts it.
 bool GtkReady();
 
+// Owns one GObject reference (none for null).
+struct GObjectRef
+{
+    gpointer object;
+    ~GObjectRef()
+    {
+        if (object)
+            g_object_unref(object);
+    }
+    GObjectRef(const GObjectRef&) = delete;
+    GObjectRef& operator=(const GObjectRef&) = delete;
+};
+
 // Runs GTK's events until the shown `dialog` (a GtkDialog or a
 // GtkNativeDialog: both answer through their "response" signal) answers, or
 // until `quitRequested` holds. The response, or GTK_RESPONSE_NONE on a quit.
