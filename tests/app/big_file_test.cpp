@@ -1,10 +1,9 @@
 // A blend tree of 100,000 nodes, made up here and never kept: it opens,
 // pans and saves through the app's own commands and canvas.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,9 +25,8 @@ namespace {
 TEST(BigFileTest, HundredThousandNodesOpenPanAndSave)
 {
     constexpr int kNodes = 100000;
-    std::string pattern = (fs::temp_directory_path() / "pelmora-big-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const fs::path folder = fs::temp_directory_path() / ("pelmora-big-" + std::to_string(std::random_device()()));
+    ASSERT_TRUE(fs::create_directory(folder));
     const fs::path path = folder / "big.bt";
 
     std::vector<std::string> errors;
