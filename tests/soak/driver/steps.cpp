@@ -399,6 +399,5 @@ Step StepStream::Next()
         step.kind = StepKind::Idle;
         step.variant = 1 + static_cast<int>(Below(4));
     }
-    previous_ = step.kind;
     return step;
 }

@@ -105,6 +105,5 @@ private:
     std::string SomeText();
 
     uint64_t state_;
-    StepKind previous_ = StepKind::Idle;
     bool droppedOnCanvas_ = false; // the last step dragged a pin onto empty canvas
 };
