@@ -101,7 +101,7 @@ void FinishCanvasDrawing(EditorContext& ed)
         NodeData& node = ed.nodes[index];
         node.drawRank = rank++;
         node.rankFrame = ed.frame;
-        if (node.skipped)
+        if (node.skipped || node.boxOnly)
             DrawNodeFrame(ed, node, drawList, true);
         else
         {

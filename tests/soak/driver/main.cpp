@@ -52,6 +52,7 @@ struct Shared
     uint64_t restarts;
     uint64_t mostNodes;
     double slowestMs, slowestWallMs, slowestLargeMs, slowestLargeWallMs;
+    char slowestStep[400], slowestLargeStep[400];
     char failure[4000]; // one of our own checks; empty when none failed
 };
 
@@ -130,6 +131,9 @@ RunResult RunChild(const std::vector<Step>* steps, const Options& options, doubl
             shared->slowestWallMs = session.slowest.wallMs;
             shared->slowestLargeMs = session.slowestLarge.cpuMs;
             shared->slowestLargeWallMs = session.slowestLarge.wallMs;
+            std::snprintf(shared->slowestStep, sizeof shared->slowestStep, "%s", session.slowestStep.c_str());
+            std::snprintf(shared->slowestLargeStep, sizeof shared->slowestLargeStep, "%s",
+                          session.slowestLargeStep.c_str());
         }
         if (code != 0)
             _exit(code); // no leak check for a run that already failed
@@ -259,10 +263,11 @@ void PrintFigures(const RunResult& result, double seconds)
     std::printf("soak: %llu steps, %llu frames in %.0f s; %llu restarts after quit requests; up to %llu nodes\n",
                 static_cast<unsigned long long>(s.steps), static_cast<unsigned long long>(s.frames), seconds,
                 static_cast<unsigned long long>(s.restarts), static_cast<unsigned long long>(s.mostNodes));
-    std::printf("soak: slowest frame %.1f ms of its own time (%.1f ms on the clock); of the %llu frames with the "
-                "large graph %.1f ms (%.1f ms)\n",
-                s.slowestMs, s.slowestWallMs, static_cast<unsigned long long>(s.largeFrames), s.slowestLargeMs,
-                s.slowestLargeWallMs);
+    std::printf("soak: slowest frame %.1f ms of its own time (%.1f ms on the clock), in: %s\n", s.slowestMs,
+                s.slowestWallMs, s.slowestStep);
+    std::printf("soak: of the %llu frames with the large graph, the slowest %.1f ms (%.1f ms), in: %s\n",
+                static_cast<unsigned long long>(s.largeFrames), s.slowestLargeMs, s.slowestLargeWallMs,
+                s.slowestLargeStep);
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)

@@ -341,12 +341,18 @@ void SoakSession::Frame()
     ++frames;
     mostNodes = std::max(mostNodes, time.nodes);
     if (time.cpuMs > slowest.cpuMs)
+    {
         slowest = time;
-    if (time.nodes >= size_t(setup_.bigGraphNodes))
+        slowestStep = playing_ ? StepText(*playing_) : "start";
+    }
+    if (time.nodes * 10 >= size_t(setup_.bigGraphNodes) * 9)
     {
         ++largeFrames;
         if (time.cpuMs > slowestLarge.cpuMs)
+        {
             slowestLarge = time;
+            slowestLargeStep = playing_ ? StepText(*playing_) : "start";
+        }
     }
     if (onFrame)
         onFrame(time);

@@ -51,12 +51,13 @@ public:
     std::string Play(const Step& step);
 
     uint64_t frames = 0;
-    uint64_t largeFrames = 0; // frames with at least bigGraphNodes nodes
+    uint64_t largeFrames = 0; // frames with at least nine tenths of bigGraphNodes nodes
     size_t steps = 0;
     size_t restarts = 0; // quit requests that ended the program, which was started anew
     size_t mostNodes = 0;
     FrameTime slowest;      // the slowest frame by its own time
-    FrameTime slowestLarge; // the same among frames with at least bigGraphNodes nodes
+    FrameTime slowestLarge; // the same among frames with at least nine tenths of bigGraphNodes nodes
+    std::string slowestStep, slowestLargeStep; // the steps they came in
     std::function<void(const FrameTime&)> onFrame;
 
 private:
