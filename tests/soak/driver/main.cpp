@@ -7,6 +7,7 @@
 //                [--minimize-seconds S] [--replay FILE]
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,12 +26,34 @@
 #include "session.h"
 #include "steps.h"
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=1:exitcode=41"; }
+// A run whose memory runs away is stopped long before the machine's runs out:
+// AddressSanitizer watches its own figure, an uninstrumented run has its
+// address space capped.
+constexpr unsigned long long kMemoryLimitMb = 8192;
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:exitcode=41:hard_rss_limit_mb=8192"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// AddressSanitizer reserves far more address space than it uses: it keeps
+// to its RSS limit itself.
+void CapMemory()
+{
+#ifndef UNDER_ADDRESS_SANITIZER
+    const rlimit memory{kMemoryLimitMb << 20, kMemoryLimitMb << 20};
+    setrlimit(RLIMIT_AS, &memory);
+#endif
+}
 
 struct Options
 {
@@ -98,6 +121,7 @@ RunResult RunChild(const std::vector<Step>* steps, const Options& options, doubl
     if (child == 0)
     {
         dup2(errors, STDERR_FILENO);
+        CapMemory();
         SoakSetup setup = DefaultSoakSetup();
         setup.bigGraphNodes = options.nodes;
         // A long run checks the round trip now and then; a replay after every step,
