@@ -21,25 +21,22 @@ struct KeyWalk
     TrackedKey keys[kMaxTracked];
     int count = 0;
 
-    // Its slot, added with its state before this frame's events.
-    TrackedKey* Track(ImGuiContext& g, ImGuiKey key)
-    {
-        const ImGuiKeyData* data = ImGui::GetKeyData(&g, key);
-        for (int i = 0; i < count; ++i)
-            if (keys[i].data == data)
-                return &keys[i];
-        IM_ASSERT(count < kMaxTracked);
-        if (count == kMaxTracked)
-            return nullptr;
-        keys[count] = TrackedKey{data, data->DownDurationPrev >= 0.0f};
-        return &keys[count++];
-    }
     TrackedKey* Find(const ImGuiKeyData* data)
     {
         for (int i = 0; i < count; ++i)
             if (keys[i].data == data)
                 return &keys[i];
         return nullptr;
+    }
+    // Follows `key` from its state before this frame's events.
+    void Track(ImGuiContext& g, ImGuiKey key)
+    {
+        const ImGuiKeyData* data = ImGui::GetKeyData(&g, key);
+        if (Find(data))
+            return;
+        IM_ASSERT(count < kMaxTracked && "KeyEdgeWhile: too many keys");
+        if (count < kMaxTracked)
+            keys[count++] = TrackedKey{data, data->DownDurationPrev >= 0.0f};
     }
 };
 
@@ -54,10 +51,8 @@ bool KeyEdgeWhile(ImGuiKey key, KeyEdge edge, std::initializer_list<ImGuiKey> he
     ImGuiContext& g = *context;
 
     KeyWalk walk;
-    TrackedKey* target = walk.Track(g, key);
-    if (!target)
-        return false;
-    const ImGuiKeyData* targetData = target->data;
+    walk.Track(g, key);
+    const ImGuiKeyData* targetData = ImGui::GetKeyData(&g, key);
     for (ImGuiKey k : held)
         walk.Track(g, k);
     for (ImGuiKey k : notHeld)
