@@ -43,4 +43,24 @@ drop answer=large:0:0
 )"), "");
 }
 
+// A mutated file put a node far out; F framed it, and the background grid,
+// stepped along the canvas from there, never reached the screen's edge: one
+// step no longer changed a float that large. The run ate the machine's
+// memory (and would again, were the grid stepped that way). Found after
+// 443,110 steps, cut down to these.
+TEST(SoakFindings, FramingANodeFarOutDrawsTheGridOnce)
+{
+    EXPECT_EQ(PlaySoakSteps(R"(
+drag from=canvas:32747:0:579:67 to=canvas:17665:15:736:286 button=1
+wheel from=canvas:49997:0:244:145 v=1 answer=save:62:224162298
+wheel from=canvas:14612:7:726:232 v=-2 answer=data:52:281420839:data/example.bt
+filekeys v=1 answer=save:31:942922564:data/example.bt
+drag from=canvas:27761:7:250:649 to=canvas:39569:1:716:855 answer=large:17:726547987
+key v=0 answer=mutated:19:468974878:data/example.bt
+filekeys v=5 answer=mutated:38:238027600:data/roundtrip_other.bt
+drop answer=mutated:51:1071628227:data/example.bt
+key v=3
+)"), "");
+}
+
 } // namespace

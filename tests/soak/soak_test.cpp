@@ -109,28 +109,32 @@ TEST_F(GraphChecksTest, ALinkReadFromAFileMayJoinAnyOutputToAnyInput)
     EXPECT_EQ(CheckGraph(graph, {mixed->id}), "");
 }
 
+// Also once the steps name the data files they pick, as a printed test
+// does, and check the round trip after every step, as a replay does.
 TEST(SoakSessionTest, TheSameStepsPlayTheSameWayTwice)
 {
     SoakSetup setup = DefaultSoakSetup();
     setup.bigGraphNodes = 200;
     StepStream stream(7);
     std::vector<Step> steps;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 1500; ++i)
         steps.push_back(stream.Next());
+    std::vector<Step> named = steps;
+    NameDataFiles(named, setup);
 
-    std::string graphs[2];
-    uint64_t frames[2] = {};
+    std::vector<std::string> graphs[2];
     for (int run = 0; run < 2; ++run)
     {
+        setup.roundTripEvery = run == 0 ? 25 : 1;
         SoakSession session(setup);
-        for (const Step& step : steps)
+        for (const Step& step : run == 0 ? steps : named)
+        {
             ASSERT_EQ(session.Play(step), "") << StepText(step);
-        frames[run] = session.frames;
-        graphs[run] = BlendGraphText(*editor);
+            graphs[run].push_back(BlendGraphText(*editor) + " after frame " + std::to_string(session.frames));
+        }
     }
-    EXPECT_GT(frames[0], steps.size());
-    EXPECT_EQ(frames[0], frames[1]);
-    EXPECT_EQ(graphs[0], graphs[1]);
+    for (size_t i = 0; i < steps.size(); ++i)
+        ASSERT_EQ(graphs[0][i], graphs[1][i]) << "after step " << i + 1 << ": " << StepText(named[i]);
 }
 
 } // namespace

@@ -324,8 +324,10 @@ fs::path SoakSession::SaveAnswer(const Answer& answer)
     case AnswerKind::MissingFolder: return folder_ / "missing" / "walk";
     default: break;
     }
+    // Or over a data file: the one this answer would open.
     const uint32_t which = answer.pick % (kSaveNameCount + 1);
-    return which < kSaveNameCount ? folder_ / kSaveNames[which] : DataFile(answer, false); // or over a data file
+    return which < kSaveNameCount ? folder_ / kSaveNames[which]
+                                  : DataFile(answer, answer.kind == AnswerKind::MutatedFile);
 }
 
 void SoakSession::Frame()
