@@ -20,12 +20,14 @@ key v=2
 
 // A file (a mutation here) put a node at y = 4294967297: Dear ImGui rounds
 // the cursor through an int while laying the node out, which is undefined
-// beyond 2^31. The canvas now keeps positions within ±2^30.
+// beyond 2^31. The canvas now keeps positions within ±2^30. (The second step
+// saves the default graph over data/example.bt, which the third mutates;
+// its seed follows the driver's later rule for picking that file.)
 TEST(SoakFindings, Seed3)
 {
     EXPECT_EQ(PlaySoakSteps(R"(
 drag from=title:39750:13:131:254 to=canvas:29234:11:514:605
-filekeys v=4 answer=data:47:962261939:data/example.bt
+filekeys v=4 answer=data:47:962261940
 drop answer=mutated:19:721465271:data/example.bt
 )"), "");
 }
@@ -54,7 +56,7 @@ TEST(SoakFindings, FramingANodeFarOutDrawsTheGridOnce)
 drag from=canvas:32747:0:579:67 to=canvas:17665:15:736:286 button=1
 wheel from=canvas:49997:0:244:145 v=1 answer=save:62:224162298
 wheel from=canvas:14612:7:726:232 v=-2 answer=data:52:281420839:data/example.bt
-filekeys v=1 answer=save:31:942922564:data/example.bt
+filekeys v=1 answer=save:31:942922564
 drag from=canvas:27761:7:250:649 to=canvas:39569:1:716:855 answer=large:17:726547987
 key v=0 answer=mutated:19:468974878:data/example.bt
 filekeys v=5 answer=mutated:38:238027600:data/roundtrip_other.bt

@@ -153,8 +153,6 @@ void NameDataFiles(std::vector<Step>& steps, const SoakSetup& setup)
         else if (answer.kind == AnswerKind::MutatedFile) // may start from the large graph
             answer.file = answer.pick % (names.size() + 1) < names.size() ? names[answer.pick % (names.size() + 1)]
                                                                          : kLargeName;
-        else if (answer.kind == AnswerKind::SaveName && answer.pick % (kSaveNameCount + 1) == kSaveNameCount)
-            answer.file = names[answer.pick % names.size()]; // saved over a data file
     }
 }
 
@@ -167,10 +165,9 @@ SoakSession::SoakSession(const SoakSetup& setup) : setup_(setup)
     fs::create_directory(folder_ / "data");
     for (size_t i = 0; i < setup_.dataFiles.size(); ++i)
     {
-        const fs::path copy = folder_ / "data" / (std::to_string(i) + "-" + setup_.dataFiles[i].filename().string());
-        fs::copy_file(setup_.dataFiles[i], copy);
-        data_.push_back(copy);
+        data_.push_back(folder_ / "data" / (std::to_string(i) + "-" + setup_.dataFiles[i].filename().string()));
         dataNames_.push_back(DataName(setup_.dataFiles[i]));
+        dataBytes_.push_back(ReadBytes(setup_.dataFiles[i]));
     }
     if (setup_.bigGraphNodes > 0)
     {
@@ -182,7 +179,7 @@ SoakSession::SoakSession(const SoakSetup& setup) : setup_(setup)
             Editor big;
             BuildBlendTree(big, setup_.bigGraphNodes);
             large_ = folder_ / "data" / ("large-" + std::to_string(setup_.bigGraphNodes) + ".bt");
-            WriteBytes(large_, BlendGraphText(big));
+            largeBytes_ = BlendGraphText(big);
         }
         ImGui::DestroyContext(own);
         ImGui::SetCurrentContext(previous);
@@ -204,9 +201,14 @@ SoakSession::~SoakSession()
     fs::remove_all(folder_, error);
 }
 
-// As the program starts: a new UI context, the desktop's fonts, AppInit.
+// As the program starts: the data files as they came (saves over them do
+// not pile up run after run), a new UI context, the desktop's fonts, AppInit.
 void SoakSession::Start()
 {
+    for (size_t i = 0; i < data_.size(); ++i)
+        WriteBytes(data_[i], dataBytes_[i]);
+    if (!large_.empty())
+        WriteBytes(large_, largeBytes_);
     SetPlatform(FakeDesktop());
     pendingOpenPath.clear();
     currentPath.clear();
@@ -324,10 +326,11 @@ fs::path SoakSession::SaveAnswer(const Answer& answer)
     case AnswerKind::MissingFolder: return folder_ / "missing" / "walk";
     default: break;
     }
-    // Or over a data file: the one this answer would open.
+    // Or over one of the data files, never the large graph's.
     const uint32_t which = answer.pick % (kSaveNameCount + 1);
-    return which < kSaveNameCount ? folder_ / kSaveNames[which]
-                                  : DataFile(answer, answer.kind == AnswerKind::MutatedFile);
+    if (which < kSaveNameCount || data_.empty())
+        return folder_ / kSaveNames[which % kSaveNameCount];
+    return data_[answer.seed % data_.size()];
 }
 
 void SoakSession::Frame()

@@ -82,7 +82,9 @@ private:
     std::filesystem::path folder_;
     std::vector<std::filesystem::path> data_; // copies in folder_
     std::vector<std::string> dataNames_;      // their names, as NameDataFiles gives them
+    std::vector<std::string> dataBytes_;      // their contents as they came
     std::filesystem::path large_;             // the made-up large graph's file
+    std::string largeBytes_;
     std::vector<unsigned char> font_;
     std::unique_ptr<UiFixture> ui_;
     const Step* playing_ = nullptr;
