@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -76,6 +77,7 @@ struct Shared
     uint64_t mostNodes;
     double slowestMs, slowestWallMs, slowestLargeMs, slowestLargeWallMs;
     char slowestStep[400], slowestLargeStep[400];
+    char folder[400]; // the session's own, which a crashed run leaves behind
     char failure[4000]; // one of our own checks; empty when none failed
 };
 
@@ -130,6 +132,7 @@ RunResult RunChild(const std::vector<Step>* steps, const Options& options, doubl
         int code = 0;
         {
             SoakSession session(setup);
+            std::snprintf(shared->folder, sizeof shared->folder, "%s", session.Folder().c_str());
             StepStream stream(options.seed);
             const auto end = Clock::now() + std::chrono::duration<double>(seconds);
             for (uint64_t i = 0;; ++i)
@@ -193,6 +196,11 @@ RunResult RunChild(const std::vector<Step>* steps, const Options& options, doubl
     RunResult result;
     result.shared = *shared;
     munmap(shared, sizeof(Shared));
+    if (result.shared.folder[0])
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(result.shared.folder, ignored);
+    }
     const std::string childErrors = ReadFile(errorsPath);
     close(errors);
     unlink(errorsPath);

@@ -49,6 +49,8 @@ public:
 
     // Plays `step`, then checks the graph: what broke, or empty.
     std::string Play(const Step& step);
+    // The temporary folder that holds the session's files while it lives.
+    std::string Folder() const { return folder_.string(); }
 
     uint64_t frames = 0;
     uint64_t largeFrames = 0; // frames with at least nine tenths of bigGraphNodes nodes
