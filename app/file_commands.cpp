@@ -12,6 +12,7 @@
 #include "imgui.h"
 #include "platform.h"
 #include "recovery_copy.h"
+#include "shortcuts.h"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +26,16 @@ std::string DisplayPath(const fs::path& path)
     return text;
 }
 
+bool QuitRequested()
+{
+    const Platform& platform = CurrentPlatform();
+    return platform.quitRequested && platform.quitRequested();
+}
+
+// No box opens once the program is quitting: nobody would be there to close it.
 void ShowError(const std::string& text)
 {
-    if (CurrentPlatform().showError)
+    if (CurrentPlatform().showError && !QuitRequested())
         CurrentPlatform().showError(text);
 }
 
@@ -50,10 +58,14 @@ fs::path StartFolder()
     return fs::current_path(error);
 }
 
+// A dialog closed by a quit request is a cancel, whatever it returned.
 fs::path ShowFileDialog(bool save)
 {
     const Platform& platform = CurrentPlatform();
-    return platform.showFileDialog ? platform.showFileDialog(save, StartFolder()) : fs::path();
+    if (!platform.showFileDialog || QuitRequested())
+        return fs::path();
+    fs::path chosen = platform.showFileDialog(save, StartFolder());
+    return QuitRequested() ? fs::path() : chosen;
 }
 
 // Reads `path` into the editor and tells the user of a failure; the caller
@@ -98,28 +110,6 @@ void OpenDocument(const fs::path& chosen)
     });
 }
 
-bool SaveAndReport(const fs::path& path)
-{
-    if (!editor)
-        return false;
-    bool saved = false;
-    try
-    {
-        saved = WriteFile(path, BlendGraphText(*editor));
-    }
-    catch (const std::exception&)
-    {
-        saved = false; // out of memory while building the text: nothing was written
-    }
-    if (!saved)
-    {
-        ShowError("Failed to save file.");
-        return false;
-    }
-    statusText = "Saved " + DisplayPath(path) + " at " + TimeOfDayText();
-    return true;
-}
-
 } // namespace
 
 fs::path WithBlendExtension(fs::path chosen)
@@ -134,11 +124,29 @@ void LoadBlendGraph(const fs::path& path)
 
 void SaveBlendGraph(const fs::path& path)
 {
-    SaveAndReport(path);
+    if (!editor)
+        return;
+    bool saved = false;
+    try
+    {
+        saved = WriteFile(path, BlendGraphText(*editor));
+    }
+    catch (const std::exception&)
+    {
+        saved = false; // out of memory while building the text: nothing was written
+    }
+    if (!saved)
+    {
+        ShowError("Failed to save file.");
+        return;
+    }
+    statusText = "Saved " + DisplayPath(path) + " at " + TimeOfDayText();
 }
 
 void OpenCommand()
 {
+    if (QuitRequested())
+        return;
     const fs::path chosen = ShowFileDialog(false);
     if (!chosen.empty())
         OpenDocument(chosen);
@@ -146,19 +154,17 @@ void OpenCommand()
 
 void SaveCommand(bool saveAs)
 {
-    if (!currentPath.empty() && !saveAs)
+    if (QuitRequested())
+        return;
+    if (currentPath.empty() || saveAs)
     {
-        SaveBlendGraph(currentPath);
-        return;
+        const fs::path chosen = ShowFileDialog(true);
+        if (chosen.empty())
+            return;
+        // Kept even when the save fails: the next Save tries the same name without asking.
+        currentPath = WithBlendExtension(chosen);
     }
-    const fs::path chosen = ShowFileDialog(true);
-    if (chosen.empty())
-        return;
-    // A failed save keeps the document as it was, path included.
-    const fs::path previous = currentPath;
-    currentPath = WithBlendExtension(chosen);
-    if (!SaveAndReport(currentPath))
-        currentPath = previous;
+    SaveBlendGraph(currentPath);
 }
 
 void RecoverLastSession()
@@ -178,20 +184,18 @@ void RecoverLastSession()
 
 void HandleFileRequests()
 {
-    if (!pendingOpenPath.empty())
+    if (!pendingOpenPath.empty() && !QuitRequested())
     {
         const fs::path pending = pendingOpenPath;
         pendingOpenPath.clear();
         OpenDocument(pending);
     }
-    // On the release of the letter, with the left Control key still down.
-    if (ImGui::IsKeyDown(ImGuiKey_LeftCtrl))
-    {
-        if (ImGui::IsKeyReleased(ImGuiKey_S))
-            SaveCommand(false);
-        else if (ImGui::IsKeyReleased(ImGuiKey_O))
-            OpenCommand();
-    }
+    // On the release of the letter while the left Control key is down, in
+    // the order the keys moved: Control let go a moment after S still saves.
+    if (KeyEdgeWhile(ImGuiKey_S, KeyEdge::Release, {ImGuiKey_LeftCtrl}))
+        SaveCommand(false);
+    else if (KeyEdgeWhile(ImGuiKey_O, KeyEdge::Release, {ImGuiKey_LeftCtrl}))
+        OpenCommand();
 }
 
 void ShowFileMenu()

@@ -34,6 +34,11 @@ struct Platform
     std::function<std::filesystem::path()> stateFolder;
     // How often, at most, the recovery copy is written while the graph changes.
     std::chrono::milliseconds recoveryInterval = std::chrono::seconds(30);
+    // Whether the session or the user asked the program to quit (a signal,
+    // say). The desktop then closes an open dialog or box as cancelled and
+    // the shell starts no more file work; the loop ends after the frame.
+    // Empty: never.
+    std::function<bool()> quitRequested;
 };
 
 // The desktop in use; main() installs the real one, tests a fake.

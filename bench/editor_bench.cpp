@@ -1,10 +1,6 @@
 // Whole frames of the main window over large blend trees: the default view
 // (a handful of nodes on screen) and an overview with every node in view.
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <ctime>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -71,7 +67,7 @@ void RunFrames(benchmark::State& state, bool overview)
 void EditorDefault(benchmark::State& state) { RunFrames(state, false); }
 void EditorOverview(benchmark::State& state) { RunFrames(state, true); }
 
-BENCHMARK(EditorDefault)->Name("editor/default")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditorDefault)->Name("editor/default")->Arg(1000)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditorOverview)->Name("editor/overview")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,7 @@
-// Blend-tree file benchmarks on one realistic file of 20,000 nodes: every
-// type of the catalogue in turn, literal values filled in, about one link per
-// node into the recent part of the graph, nodes on a grid. Bytes per second
-// count the file's size.
+// Blend-tree file benchmarks on realistic files of 20,000 and 100,000 nodes
+// (made up at the start, never kept): every type of the catalogue in turn,
+// literal values filled in, about one link per node into the recent part of
+// the graph, nodes on a grid. Bytes per second count the file's size.
 //
 //   files/load/N   LoadBlendGraph: read the file from disk into the editor
 //   files/save/N   SaveBlendGraph: write the editor's graph to disk (atomic
@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -42,17 +43,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kNodes = 20000;
-
-// The process-wide pieces the file commands use, set up once for every benchmark.
+// The process-wide pieces the file commands use, set up once per file size.
 struct FileBench
 {
     UiFixture ui;
+    int nodes;
     fs::path folder;
     fs::path path;
     std::string bytes;
 
-    FileBench()
+    explicit FileBench(int count) : nodes(count)
     {
         Platform quiet;
         quiet.showError = [](const std::string& text) { std::fprintf(stderr, "error: %s\n", text.c_str()); };
@@ -66,7 +66,7 @@ struct FileBench
         path = folder / "large.bt";
 
         editor = std::make_unique<Editor>();
-        BuildLargeGraph(*editor);
+        BuildLargeGraph(*editor, nodes);
         bytes = BlendGraphText(*editor);
         std::ofstream(path, std::ios::binary) << bytes;
     }
@@ -76,14 +76,14 @@ struct FileBench
         fs::remove_all(folder);
     }
 
-    static void BuildLargeGraph(Editor& graph)
+    static void BuildLargeGraph(Editor& graph, int count)
     {
         graph.nodes.clear();
         graph.links.clear();
         std::mt19937 random(7);
         const auto& types = GetNodeTypes();
         nodekit::SetCurrentEditor(graph.context);
-        for (int i = 0; i < kNodes; ++i)
+        for (int i = 0; i < count; ++i)
         {
             Node* node = graph.AddNode(*types[static_cast<size_t>(i) % types.size()]);
             nodekit::SetNodePosition(node->id, ImVec2(float(300 * (i % 150)), float(250 * (i / 150))));
@@ -121,10 +121,13 @@ struct FileBench
     }
 };
 
-FileBench& Bench()
+FileBench& Bench(const benchmark::State& state)
 {
-    static FileBench bench;
-    return bench;
+    static std::map<int64_t, std::unique_ptr<FileBench>> benches;
+    std::unique_ptr<FileBench>& bench = benches[state.range(0)];
+    if (!bench)
+        bench = std::make_unique<FileBench>(static_cast<int>(state.range(0)));
+    return *bench;
 }
 
 void Report(benchmark::State& state, const std::string& bytes)
@@ -136,20 +139,20 @@ void Report(benchmark::State& state, const std::string& bytes)
 
 void FilesLoad(benchmark::State& state)
 {
-    FileBench& bench = Bench();
+    FileBench& bench = Bench(state);
     for (auto _ : state)
     {
         LoadBlendGraph(bench.path);
         benchmark::DoNotOptimize(editor->nodes.data());
     }
-    if (editor->nodes.size() != size_t(kNodes))
+    if (editor->nodes.size() != size_t(bench.nodes))
         state.SkipWithError("the file did not load");
     Report(state, bench.bytes);
 }
 
 void FilesSave(benchmark::State& state)
 {
-    FileBench& bench = Bench();
+    FileBench& bench = Bench(state);
     LoadBlendGraph(bench.path);
     const fs::path target = bench.folder / "saved.bt";
     for (auto _ : state)
@@ -174,14 +177,14 @@ template <typename Graph> void MeasureText(benchmark::State& state, const std::s
 
 void FilesText(benchmark::State& state)
 {
-    FileBench& bench = Bench();
+    FileBench& bench = Bench(state);
     LoadBlendGraph(bench.path);
     MeasureText(state, bench.bytes, *editor);
 }
 
 void RecoverySnapshot(benchmark::State& state)
 {
-    FileBench& bench = Bench();
+    FileBench& bench = Bench(state);
     LoadBlendGraph(bench.path);
     size_t size = 0;
     for (auto _ : state)
@@ -200,7 +203,7 @@ void RecoverySnapshot(benchmark::State& state)
 
 void RecoveryText(benchmark::State& state)
 {
-    FileBench& bench = Bench();
+    FileBench& bench = Bench(state);
     LoadBlendGraph(bench.path);
     GraphSnapshot snapshot;
     TakeGraphSnapshot(*editor, snapshot);
@@ -209,7 +212,7 @@ void RecoveryText(benchmark::State& state)
 
 void FilesParse(benchmark::State& state)
 {
-    FileBench& bench = Bench();
+    FileBench& bench = Bench(state);
     for (auto _ : state)
     {
         nlohmann::json document = nlohmann::json::parse(bench.bytes);
@@ -220,7 +223,7 @@ void FilesParse(benchmark::State& state)
 
 void FilesDump(benchmark::State& state)
 {
-    FileBench& bench = Bench();
+    FileBench& bench = Bench(state);
     const nlohmann::json document = nlohmann::json::parse(bench.bytes);
     for (auto _ : state)
     {
@@ -232,7 +235,7 @@ void FilesDump(benchmark::State& state)
 
 void CliCheck(benchmark::State& state)
 {
-    FileBench& bench = Bench();
+    FileBench& bench = Bench(state);
     const std::vector<std::string> files = {bench.path.string()};
     std::ostringstream out;
     for (auto _ : state)
@@ -241,18 +244,18 @@ void CliCheck(benchmark::State& state)
         if (CheckFiles(files, out) != 0)
             state.SkipWithError("the file did not check");
     }
-    if (out.str().find(": ok (20000 nodes, ") == std::string::npos)
+    if (out.str().find(": ok (" + std::to_string(bench.nodes) + " nodes, ") == std::string::npos)
         state.SkipWithError(("unexpected report: " + out.str()).c_str());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bench.bytes.size()));
 }
 
 } // namespace
 
-BENCHMARK(FilesLoad)->Name("files/load/20000")->Unit(benchmark::kMillisecond);
-BENCHMARK(FilesSave)->Name("files/save/20000")->Unit(benchmark::kMillisecond);
-BENCHMARK(FilesText)->Name("files/text/20000")->Unit(benchmark::kMillisecond);
-BENCHMARK(RecoverySnapshot)->Name("recovery/snapshot/20000")->Unit(benchmark::kMillisecond);
-BENCHMARK(RecoveryText)->Name("recovery/text/20000")->Unit(benchmark::kMillisecond);
-BENCHMARK(FilesParse)->Name("files/parse/20000")->Unit(benchmark::kMillisecond);
-BENCHMARK(FilesDump)->Name("files/dump/20000")->Unit(benchmark::kMillisecond);
-BENCHMARK(CliCheck)->Name("cli/check/20000")->Unit(benchmark::kMillisecond);
+BENCHMARK(FilesLoad)->Name("files/load")->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilesSave)->Name("files/save")->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilesText)->Name("files/text")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecoverySnapshot)->Name("recovery/snapshot")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecoveryText)->Name("recovery/text")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilesParse)->Name("files/parse")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilesDump)->Name("files/dump")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CliCheck)->Name("cli/check")->Arg(20000)->Unit(benchmark::kMillisecond);

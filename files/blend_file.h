@@ -30,8 +30,8 @@ std::string BlendGraphText(Editor& editor);
 std::string BlendGraphText(const GraphSnapshot& snapshot);
 
 // Renumbers the node objects of a "nodes" value 1, 2, 3, ... in order and
-// rewrites the source node ids of their "inputs" pairs to match (0 for an id
-// that names no node of the list).
+// rewrites the source node ids of their "inputs" pairs to match; a pair whose
+// id names no node of the list becomes [0, ""], not connected.
 void RenumberNodeIds(nlohmann::json& nodes);
 
 // Replaces the file at `path` with `bytes` so that it holds either its old

@@ -130,11 +130,14 @@ void WriteNode(TextWriter& w, const GraphSnapshot& graph, const GraphSnapshot::N
             if (i > 0)
                 w.Char(',');
             const GraphSnapshot::Member& member = members[i];
+            // A source whose node is gone is written as no source at all, as
+            // the reader will take it: saving that file again gives its bytes.
+            const uint64_t from = member.connected ? fileIds.Of(member.sourceNodeId) : 0;
             w.Key(member.spec->id);
             w.Char('[');
-            w.Unsigned(fileIds.Of(member.sourceNodeId));
+            w.Unsigned(from);
             w.Char(',');
-            w.String(graph.Text(member));
+            w.String(from != 0 ? graph.Text(member) : std::string_view());
             w.Char(']');
         }
         w.Char('}');
@@ -193,7 +196,10 @@ void RenumberNodeIds(json& nodes)
         {
             json& source = pair[0];
             auto found = renumbered.find(source.get<uint64_t>());
-            source = found == renumbered.end() ? uint64_t(0) : found->second;
+            if (found != renumbered.end())
+                source = found->second;
+            else
+                pair = json::array({uint64_t(0), ""}); // the source node is gone: not connected
         }
     }
 }

@@ -191,6 +191,7 @@ void ForgetUnsubmitted(EditorContext& ed)
 // Moves a node and everything attached to it that the kit keeps.
 void MoveNode(EditorContext& ed, int index, ImVec2 pos)
 {
+    pos = ImClamp(pos, ImVec2(-CanvasLimit, -CanvasLimit), ImVec2(CanvasLimit, CanvasLimit));
     NodeData& node = ed.nodes[index];
     const ImVec2 delta(pos.x - node.pos.x, pos.y - node.pos.y);
     if (delta.x == 0.0f && delta.y == 0.0f)
@@ -218,8 +219,9 @@ void SetNodePosition(NodeId id, const ImVec2& position)
         ed.nodes[index].stale = true; // e.g. a new document reusing the id: measure it again
     else
         index = CreateNode(ed, id);
-    // A node placed before it is drawn lives until the next frame has had its
-    // chance to submit it, also one the caller had stopped submitting.
+    // A node placed lives until the next frame has had its chance to submit
+    // it, even one the last frame did not submit: a new document may take
+    // the id of an old node that is about to be forgotten.
     NodeData& node = ed.nodes[index];
     if (node.lastFrame != ed.frame)
     {

@@ -32,22 +32,27 @@ void DrawBackground(EditorContext& ed, ImDrawList* drawList)
     const ImVec2 min = ed.screenMin, max = ed.screenMin + ed.screenSize;
     drawList->AddRectFilled(min, max, ed.style.BackgroundColor);
 
-    // Grid lines at least 16 pixels apart, at any zoom.
+    // Grid lines at least 16 pixels apart, at any zoom. They are counted
+    // across the screen, not stepped along the canvas: far out, a canvas
+    // coordinate no longer changes by one step's size.
     float step = 32.0f;
     while (step * ed.zoom < 16.0f)
         step *= 4.0f;
-    const float first_x = std::ceil(ed.origin.x / step) * step;
-    for (float x = first_x;; x += step)
+    const float spacing = step * ed.zoom;
+    const ImVec2 first((std::ceil(ed.origin.x / step) * step - ed.origin.x) * ed.zoom,
+                       (std::ceil(ed.origin.y / step) * step - ed.origin.y) * ed.zoom);
+    const int columns = static_cast<int>(ed.screenSize.x / spacing) + 1;
+    for (int i = 0; i <= columns; ++i)
     {
-        const float sx = (x - ed.origin.x) * ed.zoom + min.x;
+        const float sx = min.x + first.x + spacing * static_cast<float>(i);
         if (sx >= max.x)
             break;
         drawList->AddLine(ImVec2(sx, min.y), ImVec2(sx, max.y), ed.style.GridColor);
     }
-    const float first_y = std::ceil(ed.origin.y / step) * step;
-    for (float y = first_y;; y += step)
+    const int rows = static_cast<int>(ed.screenSize.y / spacing) + 1;
+    for (int i = 0; i <= rows; ++i)
     {
-        const float sy = (y - ed.origin.y) * ed.zoom + min.y;
+        const float sy = min.y + first.y + spacing * static_cast<float>(i);
         if (sy >= max.y)
             break;
         drawList->AddLine(ImVec2(min.x, sy), ImVec2(max.x, sy), ed.style.GridColor);
@@ -101,7 +106,7 @@ void FinishCanvasDrawing(EditorContext& ed)
         NodeData& node = ed.nodes[index];
         node.drawRank = rank++;
         node.rankFrame = ed.frame;
-        if (node.skipped)
+        if (node.skipped || node.boxOnly)
             DrawNodeFrame(ed, node, drawList, true);
         else
         {

@@ -147,7 +147,10 @@ bool AcceptDeletedItem(bool deleteDependencies = true);
 bool RejectDeletedItem();
 void EndDelete();
 
-// Positions: top-left corner in canvas coordinates, whole numbers.
+// Positions: top-left corner in canvas coordinates, whole numbers, kept
+// within ±CanvasLimit on both axes (Dear ImGui rounds the cursor through
+// 32-bit integers, and nodes are laid out at their canvas positions).
+constexpr float CanvasLimit = 1073741824.0f; // 2^30
 void SetNodePosition(NodeId id, const ImVec2& position);
 // Grows whenever a node moves, dragged or placed: whether any did since it was last read.
 uint64_t GetNodeMoveCount();

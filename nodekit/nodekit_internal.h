@@ -120,6 +120,7 @@ struct NodeData
     bool deleted = false;  // accepted for deletion; freed at End
     bool alive = false;
     bool skipped = false;  // BeginNode returned false this frame
+    bool boxOnly = false;  // laid out unseen this frame, too small to read: drawn as a plain box
     bool stale = false;    // placed anew: its contents may have changed too
     int zOrder = 0;        // 0: submission order; above: raised, later on top
     int drawRank = -1;     // place in the last frame's draw order
@@ -318,6 +319,7 @@ struct EditorContext
     int vtxStart = 0;
     std::vector<int> screenVtxRanges; // pairs [begin, end) drawn while suspended
     int linksChannel = -1, simpleChannel = -1, topChannel = -1, screenChannel = -1;
+    int hiddenChannel = -1; // never merged: what a node drawn as a plain box painted
     int resumeChannel = -1;
     std::vector<int> visibleLinks; // submitted this frame and on screen
     std::vector<int> drawnNodes;  // submitted and drawn this frame, in order

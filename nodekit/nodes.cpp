@@ -102,6 +102,7 @@ bool BeginNode(NodeId id)
                 if (!refresh || ed.layoutBudget-- <= 0)
                 {
                     node.skipped = true;
+                    node.boxOnly = false;
                     if (onScreen)
                         ed.drawnNodes.push_back(index); // drawn as a plain box
                     return false;
@@ -117,14 +118,29 @@ bool BeginNode(NodeId id)
         {
             ++ed.deferredLayouts;
             node.skipped = true;
+            node.boxOnly = false;
             return false;
         }
     }
 
     node.skipped = false;
     node.layoutFrame = ed.frame;
+    // On screen but too small to read (a file opened while zoomed out): it
+    // is measured as if off screen, and shows as the plain box it would be
+    // once known, not with every letter of its contents.
+    node.boxOnly = onScreen && ed.simplified;
     ImDrawList* drawList = ed.window->DrawList;
-    if (onScreen)
+    if (node.boxOnly)
+    {
+        // Its widgets are clipped away and whatever the caller paints for it
+        // goes to a layer that is never shown.
+        node.bgChannel = node.fgChannel = ed.hiddenChannel;
+        ed.layers.Use(drawList, ed.hiddenChannel);
+        const ImVec2 nowhere(-4 * CanvasLimit, -4 * CanvasLimit);
+        ImGui::PushClipRect(nowhere, nowhere + ImVec2(1, 1), false);
+        ed.drawnNodes.push_back(index);
+    }
+    else if (onScreen)
     {
         node.bgChannel = ed.layers.Add();
         node.fgChannel = ed.layers.Add();
@@ -166,6 +182,8 @@ void EndNode()
 
     ImGui::EndGroup();
     ImGui::PopID();
+    if (node.boxOnly)
+        ImGui::PopClipRect();
     ImGuiContext& g = *GImGui;
     if (g.ActiveId != 0 && g.ActiveIdIsAlive == g.ActiveId && ed.aliveBeforeNode != g.ActiveId && g.ActiveId != ed.canvasId)
     {
@@ -193,7 +211,7 @@ void EndNode()
     }
 
     ImDrawList* drawList = ed.window->DrawList;
-    if (node.bgChannel >= 0)
+    if (node.bgChannel >= 0 && !node.boxOnly)
         DrawNodeFrame(ed, node, drawList, false);
     const ImRect rect = node.Rect();
     SetLastItem(rect, rect.Overlaps(ed.viewRect));

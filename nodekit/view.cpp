@@ -259,6 +259,7 @@ void Begin(const char* id, const ImVec2& size)
     ed.simpleChannel = ed.layers.Add();
     ed.topChannel = ed.layers.Add();
     ed.screenChannel = ed.layers.Add();
+    ed.hiddenChannel = ed.layers.Add();
     ed.vtxStart = drawList->VtxBuffer.Size;
     ed.canvasCursor = ed.origin;
     EnterCanvas(ed);

@@ -1,5 +1,6 @@
-// The Linux desktop behind the platform seam: SDL's message box, GTK's file
-// chooser, fontconfig's fonts and the XDG state folder.
+// The Linux desktop behind the platform seam: GTK's "Error" box and file
+// chooser, fontconfig's fonts, the XDG state folder, and the quit requests
+// the loop watches.
 #include "desktop.h"
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <memory>
 
+#include "error_box.h"
 #include "file_chooser.h"
 #include "imgui.h"
 
@@ -38,16 +40,17 @@ void ResyncKeyboard()
     io.AddKeyEvent(ImGuiKey_RightAlt, (mods & KMOD_RALT) != 0);
 }
 
-void ShowErrorBox(const std::string& text)
+void ShowErrorBox(const std::string& text, const std::function<bool()>& quitRequested)
 {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), mainWindow) != 0)
+    if (!RunErrorBox(text, mainWindow, quitRequested))
         SDL_Log("Error: %s", text.c_str()); // no message system: at least leave a trace
     ResyncKeyboard();
 }
 
-std::filesystem::path ShowFileDialog(bool save, const std::filesystem::path& folder)
+std::filesystem::path ShowFileDialog(bool save, const std::filesystem::path& folder,
+                                     const std::function<bool()>& quitRequested)
 {
-    std::filesystem::path chosen = RunFileChooser(save, folder, mainWindow);
+    std::filesystem::path chosen = RunFileChooser(save, folder, mainWindow, quitRequested);
     ResyncKeyboard();
     return chosen;
 }
@@ -103,11 +106,14 @@ std::filesystem::path StateFolder()
 
 } // namespace
 
-Platform MakeDesktopPlatform()
+Platform MakeDesktopPlatform(std::function<bool()> quitRequested)
 {
     Platform desktop;
-    desktop.showError = ShowErrorBox;
-    desktop.showFileDialog = ShowFileDialog;
+    desktop.showError = [quitRequested](const std::string& text) { ShowErrorBox(text, quitRequested); };
+    desktop.showFileDialog = [quitRequested](bool save, const std::filesystem::path& folder) {
+        return ShowFileDialog(save, folder, quitRequested);
+    };
+    desktop.quitRequested = quitRequested;
     desktop.systemFont = FindSystemFont;
     desktop.now = [] { return std::time(nullptr); };
     desktop.stateFolder = StateFolder;

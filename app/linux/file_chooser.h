@@ -2,10 +2,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 struct SDL_Window;
 
 // Runs the open (save false) or save dialog modally over `owner`, starting in
 // `folder`, with the one filter "Blend Tree Files (*.bt)". The chosen path, or
-// empty when cancelled or failed.
-std::filesystem::path RunFileChooser(bool save, const std::filesystem::path& folder, SDL_Window* owner);
+// empty when cancelled, failed, or closed because `quitRequested` came to hold.
+std::filesystem::path RunFileChooser(bool save, const std::filesystem::path& folder, SDL_Window* owner,
+                                     const std::function<bool()>& quitRequested);

@@ -3,51 +3,12 @@
 // GTK's own dialog otherwise.
 #include "file_chooser.h"
 
-#include <SDL.h>
-#include <gtk/gtk.h>
+#include "gtk_modal.h"
 
-namespace {
-
-// GTK starts on the first dialog, once. It must not switch the process to the
-// user's locale: numbers are formatted and parsed in the C locale.
-bool GtkReady()
+std::filesystem::path RunFileChooser(bool save, const std::filesystem::path& folder, SDL_Window* owner,
+                                     const std::function<bool()>& quitRequested)
 {
-    static const bool ready = [] {
-        gtk_disable_setlocale();
-        return gtk_init_check(nullptr, nullptr) == TRUE;
-    }();
-    return ready;
-}
-
-// Owns a GObject reference.
-struct GObjectRef
-{
-    gpointer object;
-    ~GObjectRef() { g_object_unref(object); }
-};
-
-// Lets the closed dialog really go away, then gives the keyboard back to our
-// window and drops the key presses and text typed for us meanwhile. Key
-// releases stay queued, so no key is left down.
-void ReturnToWindow(SDL_Window* owner)
-{
-    while (gtk_events_pending())
-        gtk_main_iteration_do(FALSE);
-    if (owner)
-    {
-        SDL_RaiseWindow(owner);
-        SDL_SetWindowInputFocus(owner); // raising alone does not give the focus back
-    }
-    SDL_PumpEvents();
-    SDL_FlushEvent(SDL_KEYDOWN);
-    SDL_FlushEvent(SDL_TEXTINPUT);
-}
-
-} // namespace
-
-std::filesystem::path RunFileChooser(bool save, const std::filesystem::path& folder, SDL_Window* owner)
-{
-    if (!GtkReady())
+    if (!GtkReady() || (quitRequested && quitRequested()))
         return {};
 
     GtkFileChooserNative* native =
@@ -70,7 +31,8 @@ std::filesystem::path RunFileChooser(bool save, const std::filesystem::path& fol
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
 
     std::filesystem::path chosen;
-    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(native)) == GTK_RESPONSE_ACCEPT)
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+    if (AwaitResponse(native, quitRequested) == GTK_RESPONSE_ACCEPT)
     {
         if (gchar* name = gtk_file_chooser_get_filename(chooser))
         {
@@ -78,6 +40,7 @@ std::filesystem::path RunFileChooser(bool save, const std::filesystem::path& fol
             g_free(name);
         }
     }
+    gtk_native_dialog_hide(GTK_NATIVE_DIALOG(native));
     gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(native));
     ReturnToWindow(owner);
     return chosen;

@@ -11,9 +11,11 @@
 #include "desktop.h"
 #include "file_drops.h"
 #include "gl_frame.h"
+#include "gtk_modal.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
+#include "quit_watch.h"
 #include "render_picture.h"
 #include "window_icon.h"
 
@@ -102,6 +104,11 @@ int main(int argc, char** argv)
         return start.exitCode;
     pendingOpenPath = start.openPath;
 
+    // Before any other thread starts: SIGTERM and SIGINT end the program
+    // even while a dialog or a box is up, which closes as cancelled.
+    QuitWatch quit(WakeModal);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
     // The window manager groups and themes us by this class.
     setenv("SDL_VIDEO_X11_WMCLASS", "ImGui Example", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Pelmora");
@@ -136,7 +143,7 @@ int main(int argc, char** argv)
     SDL_ShowWindow(window.handle);
 
     UiSession ui(window.handle, gl.handle);
-    SetPlatform(MakeDesktopPlatform());
+    SetPlatform(MakeDesktopPlatform([&quit] { return quit.Requested(); }));
     ImGuiIO& io = ImGui::GetIO();
     AppInit(io);
 
@@ -144,7 +151,7 @@ int main(int argc, char** argv)
     int clientWidth = 0, clientHeight = 0;
     for (;;)
     {
-        if (DrainEvents(window.handle, drops))
+        if (DrainEvents(window.handle, drops) || quit.Requested())
             break;
         const Uint32 flags = SDL_GetWindowFlags(window.handle);
         if (flags & SDL_WINDOW_MINIMIZED)
@@ -161,6 +168,8 @@ int main(int argc, char** argv)
         ImGui::NewFrame();
         AppFrame(io);
         ImGui::EndFrame();
+        if (quit.Requested())
+            break; // a quit closed a dialog or box in this frame: nothing more to show
         ImGui::Render();
 
         RenderUiFrame(clientWidth, clientHeight);

@@ -68,7 +68,7 @@ struct UiContext
 // The desktop's fonts, and failures told on `err` instead of in a box.
 void UseQuietDesktop(std::ostream& err)
 {
-    Platform desktop = MakeDesktopPlatform();
+    Platform desktop = MakeDesktopPlatform([] { return false; });
     desktop.showError = [&err](const std::string& text) { err << "pelmora: " << text << '\n'; };
     desktop.showFileDialog = nullptr;
     SetPlatform(desktop);

@@ -19,7 +19,10 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,8 @@ protected:
         fs::path folder;
     };
     std::vector<DialogCall> dialogs;
+    bool quit = false;        // what the platform answers when asked whether to quit
+    bool quitInModal = false; // a quit request arrives while the next box or dialog is up
 
     void SetUp() override
     {
@@ -64,14 +69,20 @@ protected:
         fs::permissions(folder, fs::perms(0755));
 
         Platform fake = MakePlatform();
+        fake.showError = [this](const std::string& text) {
+            errors.push_back(text);
+            quit = quit || quitInModal;
+        };
         fake.showFileDialog = [this](bool save, const fs::path& start) {
             dialogs.push_back({save, start});
+            quit = quit || quitInModal;
             if (answers.empty())
                 return fs::path();
             fs::path answer = answers.front();
             answers.pop_front();
             return answer;
         };
+        fake.quitRequested = [this] { return quit; };
         StartShell(fake, ui.Io());
     }
 
@@ -171,7 +182,7 @@ TEST_F(FileCommandsTest, CancelledDialogsChangeNothing)
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
-TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileThePathAndTheStatus)
+TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileTheStatusAndTheChosenName)
 {
     const fs::path old = folder / "walk.bt";
     Write(old, kOneBasePose);
@@ -182,15 +193,25 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileThePathAndTheStatus)
     failWrites = true;
     SaveCommand(false);
     EXPECT_EQ(errors, std::vector<std::string>{"Failed to save file."});
+    EXPECT_EQ(currentPath, old);
     answers.push_back(folder / "elsewhere");
     SaveCommand(true);
     EXPECT_EQ(errors.size(), 2u);
-    EXPECT_EQ(currentPath, old);
+    EXPECT_EQ(currentPath, folder / "elsewhere.bt") << "the chosen name, for the next Save to try again";
     EXPECT_EQ(statusText, "Loaded earlier");
     EXPECT_EQ(Contents(old), kOneBasePose);
     EXPECT_FALSE(fs::exists(folder / "elsewhere.bt"));
-    failWrites = false;
 
+    // The next Save retries that name without asking.
+    failWrites = false;
+    SaveCommand(false);
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(Contents(folder / "elsewhere.bt"), kDefaultGraph);
+    EXPECT_EQ(statusText, Saved(folder / "elsewhere.bt"));
+    EXPECT_EQ(Contents(old), kOneBasePose);
+
+    currentPath = old;
+    statusText = "Loaded earlier";
 #ifdef _WIN32
     // A file its owner made read-only.
     fs::permissions(old, fs::perms(0444));
@@ -208,7 +229,7 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileThePathAndTheStatus)
     EXPECT_EQ(errors.size(), 3u);
     EXPECT_EQ(statusText, "Loaded earlier");
     EXPECT_EQ(Contents(old), kOneBasePose);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 }
 
 TEST_F(FileCommandsTest, OpenReportsEachOutcome)
@@ -325,6 +346,81 @@ TEST_F(FileCommandsTest, PendingFileOpensAtTheNextFrame)
     EXPECT_EQ(currentPath, folder / "dropped.bt");
 }
 
+// A quit request (a signal, say) that arrives while a dialog or an "Error"
+// box is up: the desktop closes it as cancelled, whatever it would have
+// answered, and the shell writes nothing, opens nothing and starts no other
+// box or dialog.
+TEST_F(FileCommandsTest, QuitWhileABoxOrDialogIsUpEndsTheFileWork)
+{
+    Write(folder / "good.bt", kOneBasePose);
+    auto chord = [this](ImGuiKey letter) { // Left Control held around the letter, released together
+        ui.KeyDown(ImGuiKey_LeftCtrl);
+        Frame();
+        ui.KeyDown(letter);
+        Frame();
+        ui.KeyUp(letter);
+        ui.KeyUp(ImGuiKey_LeftCtrl);
+        Frame();
+    };
+    struct Case
+    {
+        const char* modal;
+        std::function<void()> request;
+    };
+    const Case cases[] = {
+        {"the save dialog of Ctrl+S on an untitled graph",
+         [&] {
+             answers.push_back(folder / "walk");
+             chord(ImGuiKey_S);
+         }},
+        {"the open dialog of Ctrl+O",
+         [&] {
+             answers.push_back(folder / "good.bt");
+             chord(ImGuiKey_O);
+         }},
+        {"the Error box of a dropped file, with Ctrl+S released in the same frame",
+         [&] {
+             ui.KeyDown(ImGuiKey_LeftCtrl);
+             Frame();
+             ui.KeyDown(ImGuiKey_S);
+             Frame();
+             pendingOpenPath = folder / "missing.bt";
+             ui.KeyUp(ImGuiKey_S);
+             Frame();
+             ui.KeyUp(ImGuiKey_LeftCtrl);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.modal);
+        quit = false;
+        errors.clear();
+        dialogs.clear();
+        answers.clear();
+        statusText = "before";
+        quitInModal = true;
+        c.request();
+        quitInModal = false;
+        EXPECT_TRUE(quit);
+        EXPECT_EQ(errors.size() + dialogs.size(), 1u) << "one box or dialog, and no other after it";
+
+        // Nothing more starts while the program is quitting.
+        pendingOpenPath = folder / "good.bt";
+        Frame();
+        chord(ImGuiKey_S);
+        chord(ImGuiKey_O);
+        SaveCommand(true);
+        OpenCommand();
+        EXPECT_EQ(errors.size() + dialogs.size(), 1u);
+        EXPECT_EQ(writes, 0);
+        EXPECT_EQ(Graph(), kDefaultGraph);
+        EXPECT_EQ(currentPath, fs::path());
+        EXPECT_EQ(statusText, "before");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        pendingOpenPath.clear();
+    }
+}
+
 // Left Control and S, as the hand presses them, against a titled document.
 class ShortcutTest : public FileCommandsTest
 {
@@ -397,6 +493,53 @@ TEST_F(ShortcutTest, SAndOReleasedTogetherSaveOnly)
     EXPECT_FALSE(dialogs[0].save);
     ui.KeyUp(ImGuiKey_LeftCtrl);
     Frame();
+}
+
+// Key events as the platform delivers them, several to a slow frame: what
+// counts is their order, not the keys' state at the end of the frame.
+TEST_F(ShortcutTest, DecidedByTheOrderOfTheKeyEvents)
+{
+    // Keys: c left Control, r right Control, s S, o O; + down, - up; | ends a frame.
+    struct Case
+    {
+        const char* events;
+        int saves;
+        int opens;
+    };
+    const Case cases[] = {
+        {"c+ | s+ | s- c-", 1, 0},       // S and Control let go together, S first
+        {"c+ s+ s- c-", 1, 0},           // the whole chord queued at once
+        {"c+ | s+ | c- s-", 0, 0},       // Control first, in one frame
+        {"c+ | s+ | c- | s-", 0, 0},     // Control first, in two frames
+        {"c+ | s+ o+ | s- o- c-", 1, 0}, // S wins over O
+        {"c+ | s+ o+ | o- s- c-", 1, 0},
+        {"c+ | o+ | o- c-", 0, 1},
+        {"c+ | o+ | c- o-", 0, 0},
+        {"s+ | c+ | s- c-", 1, 0},       // S down before Control
+        {"c+ | s+ | s- | s+ | s- c-", 2, 0},
+        {"r+ | s+ | s- r-", 0, 0},
+    };
+    const std::map<char, ImGuiKey> keys = {
+        {'c', ImGuiKey_LeftCtrl}, {'r', ImGuiKey_RightCtrl}, {'s', ImGuiKey_S}, {'o', ImGuiKey_O}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.events);
+        writes = 0;
+        dialogs.clear();
+        std::istringstream events(c.events);
+        for (std::string event; events >> event;)
+        {
+            if (event == "|")
+                Frame();
+            else if (event[1] == '+')
+                ui.KeyDown(keys.at(event[0]));
+            else
+                ui.KeyUp(keys.at(event[0]));
+        }
+        Frames(2);
+        EXPECT_EQ(writes, c.saves);
+        EXPECT_EQ(static_cast<int>(dialogs.size()), c.opens);
+    }
 }
 
 // The File menu, clicked.

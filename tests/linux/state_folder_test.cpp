@@ -56,7 +56,7 @@ TEST(StateFolderTest, FollowsXdgStateHomeThenHome)
         SCOPED_TRACE(c.state.value_or("(unset)") + " " + c.home.value_or("(unset)"));
         ScopedEnv state("XDG_STATE_HOME", c.state);
         ScopedEnv home("HOME", c.home);
-        const Platform desktop = MakeDesktopPlatform();
+        const Platform desktop = MakeDesktopPlatform([] { return false; });
         ASSERT_TRUE(desktop.stateFolder);
         EXPECT_EQ(desktop.stateFolder().string(), c.folder);
     }

@@ -44,8 +44,8 @@ protected:
             ImGui::PopStyleVar();
             nodekit::SetCurrentEditor(context);
             nodekit::Begin("Editor");
-            Paint(nodes[0], 1);
-            Paint(nodes[1], 2);
+            for (size_t i = 0; i < nodes.size(); ++i)
+                Paint(nodes[i], static_cast<int>(i) + 1);
             nodekit::End();
             nodekit::SetCurrentEditor(nullptr);
             ImGui::End();
@@ -121,4 +121,31 @@ TEST_F(LayersTest, ClipRectanglesAreOnScreenAndWithinTheEditor)
             EXPECT_LE(cmd.ClipRect.w, 1000.0f);
         }
     EXPECT_GT(commands, 0);
+}
+
+// Zoomed out past reading, a node never laid out before (a large file just
+// opened) is measured but shows as the plain box its neighbours are: none
+// of what it or its background list paints, thousands of letters a frame.
+TEST_F(LayersTest, ANewNodeTooSmallToReadShowsAsABox)
+{
+    With([] {
+        nodekit::SetView(ImVec2(0, 0), 0.05f);
+        return 0;
+    });
+    ui.Frames(2, PaintBody());
+    AddNode(3, ImVec2(300, 300));
+    ui.Frame(PaintBody());
+    auto seen = Scan();
+    EXPECT_FALSE(seen.count(Marker(3, false)));
+    EXPECT_FALSE(seen.count(Marker(3, true)));
+    EXPECT_GT(With([] { return nodekit::GetNodeSize(30); }).x, 0.0f) << "measured all the same";
+
+    With([] {
+        nodekit::SetView(ImVec2(250, 250), 1.0f);
+        return 0;
+    });
+    ui.Frames(2, PaintBody());
+    seen = Scan();
+    EXPECT_TRUE(seen.count(Marker(3, false)));
+    EXPECT_TRUE(seen.count(Marker(3, true)));
 }

@@ -21,6 +21,27 @@ TEST_F(CanvasTest, SetNodePositionBeforeFirstDrawTruncatesTowardZero)
     EXPECT_GT(size.x, 100.0f);
 }
 
+// Far out positions (a hand-edited file, say) stop at the canvas's edge,
+// where the node can still be laid out and drawn; dragging stops there too.
+TEST_F(CanvasTest, PositionsStayWithinTheCanvas)
+{
+    const float limit = nodekit::CanvasLimit;
+    With([] {
+        nodekit::SetNodePosition(10, ImVec2(4294967297.0f, -1e30f));
+        nodekit::SetNodePosition(20, ImVec2(-nodekit::CanvasLimit, 5e8f));
+        return 0;
+    });
+    EXPECT_EQ(NodePos(10), ImVec2(limit, -limit));
+    EXPECT_EQ(NodePos(20), ImVec2(-limit, 5e8f));
+    nodes.push_back(MakeNode(1));
+    Frames(2);
+    EXPECT_EQ(NodePos(10), ImVec2(limit, -limit));
+    EXPECT_GT(With([] { return nodekit::GetNodeSize(10); }).x, 0.0f) << "laid out there";
+}
+
+// A new document may give an id to a node just as the old node of that id
+// goes unsubmitted: placed again, it keeps the new place and is not
+// forgotten (opening a large file after a small one lost every position).
 TEST_F(CanvasTest, UnknownNodeHasNoPosition)
 {
     Frames(1);

@@ -21,6 +21,34 @@ TEST_F(CanvasTest, ViewStartsAtZoomOneWithCanvasOriginAtTopLeft)
     ExpectNear(Screen(ImVec2(300, 200)), ImVec2(300, 200));
 }
 
+// How many vertices of the grid's colour the last frame drew.
+int GridVertices(ImU32 grid)
+{
+    int count = 0;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; l < data->CmdListsCount; ++l)
+        for (const ImDrawVert& vertex : data->CmdLists[l]->VtxBuffer)
+            count += vertex.col == grid;
+    return count;
+}
+
+// Framing a node at the canvas's edge put the view where adding one grid
+// step to a canvas coordinate no longer changed it: the grid was drawn
+// line upon line without end. It is the same grid there as anywhere.
+TEST_F(CanvasTest, TheGridIsTheSameFarOutOnTheCanvas)
+{
+    Frames(1);
+    const ImU32 grid = With([] { return nodekit::GetStyle().GridColor; });
+    const int nearOrigin = GridVertices(grid);
+    ASSERT_GT(nearOrigin, 0);
+    With([] {
+        nodekit::SetView(ImVec2(nodekit::CanvasLimit, -nodekit::CanvasLimit), 1.0f);
+        return 0;
+    });
+    Frames(1);
+    EXPECT_NEAR(GridVertices(grid), nearOrigin, nearOrigin / 20);
+}
+
 TEST_F(CanvasTest, RightDragPansByTheMouseMovement)
 {
     Frames(1);
