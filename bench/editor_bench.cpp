@@ -1,31 +1,20 @@
 // Whole frames of the main window over large blend trees: the default view
 // (a handful of nodes on screen) and an overview with every node in view.
-#include <ctime>
-
 #include <benchmark/benchmark.h>
 
 #include "app.h"
 #include "blend_tree.h"
 #include "editor.h"
+#include "fake_platform.h"
 #include "nodekit.h"
 #include "platform.h"
 #include "ui_fixture.h"
 
 namespace {
 
-Platform BenchPlatform()
-{
-    Platform platform;
-    platform.showError = [](const std::string&) {};
-    platform.showFileDialog = [](bool, const std::filesystem::path&) { return std::filesystem::path(); };
-    platform.systemFont = [](const char*) { return FontBytes{}; };
-    platform.now = [] { return std::time_t(0); };
-    return platform;
-}
-
 void RunFrames(benchmark::State& state, bool overview)
 {
-    SetPlatform(BenchPlatform());
+    SetPlatform(FakePlatform());
     UiFixture ui(ImVec2(1280, 800));
     AppInit(ui.Io());
     BuildBlendTree(*editor, static_cast<int>(state.range(0)));

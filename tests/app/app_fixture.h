@@ -14,20 +14,11 @@
 
 #include "app.h"
 #include "editor.h"
+#include "fake_platform.h"
 #include "imgui_internal.h"
 #include "nodekit.h"
 #include "platform.h"
 #include "ui_fixture.h"
-
-inline Platform FakePlatform()
-{
-    Platform fake;
-    fake.showError = [](const std::string&) {};
-    fake.showFileDialog = [](bool, const std::filesystem::path&) { return std::filesystem::path(); };
-    fake.systemFont = [](const char*) { return FontBytes{}; };
-    fake.now = [] { return std::time_t(0); };
-    return fake;
-}
 
 // One glyph of the last rendered frame: the character, the top-left corner
 // of its quad on screen and its colour. A glyph of '\n' ends each draw list.

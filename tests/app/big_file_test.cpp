@@ -12,6 +12,7 @@
 #include "blend_file.h"
 #include "blend_tree.h"
 #include "editor.h"
+#include "fake_platform.h"
 #include "file_bytes.h"
 #include "file_commands.h"
 #include "nodekit.h"
@@ -30,11 +31,9 @@ TEST(BigFileTest, HundredThousandNodesOpenPanAndSave)
     const fs::path path = folder / "big.bt";
 
     std::vector<std::string> errors;
-    Platform fake;
+    Platform fake = FakePlatform();
     fake.showError = [&](const std::string& text) { errors.push_back(text); };
     fake.showFileDialog = [&](bool save, const fs::path&) { return save ? fs::path() : path; };
-    fake.systemFont = [](const char*) { return FontBytes{}; };
-    fake.now = [] { return std::time_t(1700000000); };
     SetPlatform(fake);
     UiFixture ui(ImVec2(1280, 800));
     AppInit(ui.Io());
