@@ -9,7 +9,7 @@ namespace {
 // A node that fed another was deleted: the input still named the deleted
 // output, so the first save wrote [0,"output"] and the one after a reload
 // [0,""]. An input whose source node is gone is now written unconnected.
-TEST(SoakFindings, Seed1)
+TEST(SoakFindings, AnInputWhoseSourceWasDeletedSavesTheSameAfterAReload)
 {
     EXPECT_EQ(PlaySoakSteps(R"(
 drop answer=data:43:403743480:data/example.bt
@@ -23,7 +23,7 @@ key v=2
 // beyond 2^31. The canvas now keeps positions within ±2^30. (The second step
 // saves the default graph over data/example.bt, which the third mutates;
 // its seed follows the driver's later rule for picking that file.)
-TEST(SoakFindings, Seed3)
+TEST(SoakFindings, ANodeFarBeyondTwoToThe31IsKeptWithinTheCanvasRange)
 {
     EXPECT_EQ(PlaySoakSteps(R"(
 drag from=title:39750:13:131:254 to=canvas:29234:11:514:605
