@@ -313,6 +313,33 @@ TEST_F(EditTest, WhileAFieldHasTheKeyboardTheShortcutsAreItsOwn)
     EXPECT_EQ(Steps().UndoName(), "Duplicate 1 Node");
 }
 
+// A slow frame may take a whole chord at once: the press of the letter while
+// Control is down still counts, once; a letter pressed after Control was let
+// go does not.
+TEST_F(EditTest, AChordInOneSlowFrameActsOnceAndALetterAfterControlDoesNot)
+{
+    const std::string before = Bytes();
+    const uint64_t actor = editor->nodes[1].id;
+    ui.Drag(Title(actor), Title(actor) + ImVec2(100, 40), body);
+    const std::string moved = Bytes();
+    ASSERT_NE(moved, before);
+
+    const auto oneFrame = [&](std::initializer_list<std::pair<ImGuiKey, bool>> keys) {
+        for (const auto& [key, down] : keys)
+            down ? ui.KeyDown(key) : ui.KeyUp(key);
+        Frames(4);
+    };
+    oneFrame({{ImGuiKey_LeftCtrl, true}, {ImGuiKey_Z, true}, {ImGuiKey_Z, false}, {ImGuiKey_LeftCtrl, false}});
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Steps().RedoName(), "Move 1 Node");
+
+    oneFrame({{ImGuiKey_RightCtrl, true}, {ImGuiKey_RightCtrl, false}, {ImGuiKey_Y, true}, {ImGuiKey_Y, false}});
+    EXPECT_EQ(Bytes(), before);
+
+    oneFrame({{ImGuiKey_RightCtrl, true}, {ImGuiKey_Y, true}, {ImGuiKey_RightCtrl, false}, {ImGuiKey_Y, false}});
+    EXPECT_EQ(Bytes(), moved);
+}
+
 // ---------------------------------------------------------------------------
 // Documents
 
