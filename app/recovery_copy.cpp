@@ -30,18 +30,67 @@ namespace {
 
 const char* const kGraphFile = "recovery.bt";
 const char* const kDocumentFile = "recovery-path.txt"; // UTF-8, no line break; empty: untitled
+// Where the copy an earlier run left goes once this run writes its own.
+const char* const kEarlierGraphFile = "recovery-previous.bt";
+const char* const kEarlierDocumentFile = "recovery-previous-path.txt";
 constexpr uintmax_t kLongestDocumentText = 64 * 1024;
 
 using WriteFunction = std::function<bool(const fs::path& path, const std::string& bytes)>;
+
+// The copy an earlier run left, kept from this run's own copies: before this
+// run first writes one, it moves that copy aside, so that "Recover Last
+// Session..." still finds the earlier work after this run has written. The
+// UI thread and the worker both ask; the files are renamed under the lock.
+class EarlierCopy
+{
+public:
+    explicit EarlierCopy(fs::path folder) : folder_(std::move(folder)) {}
+
+    // The files of the copy an earlier run left, where they are now.
+    RecoveryCopy Files()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::error_code error;
+        if (!movedAside_ && fs::exists(folder_ / kGraphFile, error))
+            return RecoveryCopy{folder_ / kGraphFile, folder_ / kDocumentFile};
+        return RecoveryCopy{folder_ / kEarlierGraphFile, folder_ / kEarlierDocumentFile};
+    }
+
+    // Moves the earlier run's copy (if any) aside, once per run. A copy of
+    // two runs back that was there is replaced.
+    void MoveAside()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (movedAside_)
+            return;
+        movedAside_ = true;
+        std::error_code error;
+        if (!fs::exists(folder_ / kGraphFile, error))
+            return;
+        // Removed first: renaming onto a file is not allowed everywhere.
+        fs::remove(folder_ / kEarlierDocumentFile, error);
+        fs::remove(folder_ / kEarlierGraphFile, error);
+        if (fs::exists(folder_ / kDocumentFile, error))
+            fs::rename(folder_ / kDocumentFile, folder_ / kEarlierDocumentFile, error);
+        fs::rename(folder_ / kGraphFile, folder_ / kEarlierGraphFile, error);
+    }
+
+private:
+    const fs::path folder_;
+    std::mutex mutex_;
+    bool movedAside_ = false;
+};
 
 // Writes the copies handed to it on a thread of its own. A copy handed over
 // while another still waits replaces it: only the newest graph matters.
 class RecoveryWriter
 {
 public:
-    // `graph` and `document` are what counts as written already.
-    RecoveryWriter(fs::path folder, WriteFunction write, std::string graph, std::string document)
-        : folder_(std::move(folder)), write_(std::move(write)), lastGraph_(std::move(graph)),
+    // `graph` and `document` are what counts as written already; `earlier`
+    // outlives the writer.
+    RecoveryWriter(fs::path folder, WriteFunction write, EarlierCopy& earlier, std::string graph,
+                   std::string document)
+        : folder_(std::move(folder)), write_(std::move(write)), earlier_(earlier), lastGraph_(std::move(graph)),
           lastDocument_(std::move(document)), thread_([this] { Run(); })
     {
     }
@@ -113,8 +162,11 @@ private:
             std::string text = BlendGraphText(copy.graph);
             if (text == lastGraph_ && copy.document == lastDocument_)
                 return;
-            if (!MakeFolder() || !write_(folder_ / kGraphFile, text) || !write_(folder_ / kDocumentFile, copy.document))
+            if (!MakeFolder())
                 return; // tried again with the next copy
+            earlier_.MoveAside();
+            if (!write_(folder_ / kGraphFile, text) || !write_(folder_ / kDocumentFile, copy.document))
+                return;
             lastGraph_ = std::move(text);
             lastDocument_ = copy.document;
         }
@@ -137,6 +189,7 @@ private:
 
     const fs::path folder_;
     const WriteFunction write_;
+    EarlierCopy& earlier_;
     // What the files hold, as far as this run knows; the worker's alone.
     std::string lastGraph_;
     std::string lastDocument_;
@@ -155,6 +208,7 @@ struct RecoveryCopies
     fs::path folder; // empty: no copies
     Clock::duration interval{};
     Clock::time_point lastCopy;
+    std::unique_ptr<EarlierCopy> earlier; // while there is a folder
     std::unique_ptr<RecoveryWriter> writer;
 };
 
@@ -194,19 +248,23 @@ void StartRecoveryCopies()
 {
     RecoveryCopies& copies = Copies();
     copies.writer.reset();
+    copies.earlier.reset();
     const Platform& platform = CurrentPlatform();
     copies.folder = platform.stateFolder ? platform.stateFolder() : fs::path();
     copies.interval = platform.recoveryInterval;
     copies.lastCopy = Clock::now();
-    if (copies.folder.empty() || !editor)
+    if (copies.folder.empty())
+        return;
+    copies.earlier = std::make_unique<EarlierCopy>(copies.folder);
+    if (!editor)
         return;
     WriteFunction write = platform.writeFile;
     if (!write)
         write = [](const fs::path& path, const std::string& bytes) { return ReplaceFileContents(path, bytes); };
     try
     {
-        copies.writer = std::make_unique<RecoveryWriter>(copies.folder, std::move(write), BlendGraphText(*editor),
-                                                         DocumentText());
+        copies.writer = std::make_unique<RecoveryWriter>(copies.folder, std::move(write), *copies.earlier,
+                                                         BlendGraphText(*editor), DocumentText());
     }
     catch (const std::exception&)
     {
@@ -242,21 +300,26 @@ void WaitForRecoveryCopies()
 
 bool HasRecoveryCopy()
 {
-    const fs::path& folder = Copies().folder;
+    EarlierCopy* earlier = Copies().earlier.get();
     std::error_code error;
-    return !folder.empty() && fs::is_regular_file(folder / kGraphFile, error);
+    return earlier && fs::is_regular_file(earlier->Files().graph, error);
 }
 
 RecoveryCopy FindRecoveryCopy()
 {
-    RecoveryCopy copy;
-    if (!HasRecoveryCopy())
-        return copy;
-    const fs::path& folder = Copies().folder;
-    copy.graph = folder / kGraphFile;
-    // Only what this program writes there: a regular file of one path.
-    const fs::path document = folder / kDocumentFile;
+    EarlierCopy* earlier = Copies().earlier.get();
+    if (!earlier)
+        return RecoveryCopy();
+    // Aside before it is read, so that the worker does not move it meanwhile.
+    earlier->MoveAside();
+    const RecoveryCopy files = earlier->Files();
     std::error_code error;
+    if (!fs::is_regular_file(files.graph, error))
+        return RecoveryCopy();
+    RecoveryCopy copy;
+    copy.graph = files.graph;
+    // Only what this program writes there: a regular file of one path.
+    const fs::path& document = files.document;
     if (!fs::is_regular_file(document, error) || fs::file_size(document, error) > kLongestDocumentText || error)
         return copy;
     std::ifstream in(document, std::ios::binary);

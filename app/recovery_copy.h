@@ -4,7 +4,11 @@
 // "recovery-path.txt", so that "Recover Last Session..." brings the work back
 // after a crash or a careless quit. A copy is written only when it differs
 // from the last one; the graph as the program starts counts as copied, so a
-// session that changes nothing leaves the previous session's copy alone.
+// session that changes nothing leaves the previous session's copy alone. A
+// session that does change its graph first moves the previous session's copy
+// aside ("recovery-previous.bt", its path beside it), and that is the copy
+// "Recover Last Session..." opens from then on: the work of a crashed run is
+// never overwritten by the run started after it.
 //
 // A frame only takes a snapshot of the graph; a worker thread builds the text
 // and writes the files. Failures are silent: the user, the document and the
@@ -30,7 +34,7 @@ struct RecoveryCopy
     std::filesystem::path document; // the document path saved beside it; empty: untitled
 };
 
-// Whether a copy of the graph is on disk.
+// Whether an earlier session's copy of the graph is on disk.
 bool HasRecoveryCopy();
-// The copy on disk, as the last writer left it.
+// The earlier session's copy, as it left it; moves it aside first (see above).
 RecoveryCopy FindRecoveryCopy();

@@ -83,6 +83,8 @@ protected:
     std::string Graph() { return BlendGraphText(*editor); }
     fs::path CopyFile() const { return state / "recovery.bt"; }
     fs::path PathFile() const { return state / "recovery-path.txt"; }
+    // Where an earlier run's copy goes once this run writes or recovers.
+    fs::path EarlierCopyFile() const { return state / "recovery-previous.bt"; }
 
     // "walk.bt" in the test's folder with `bytes`, opened as a dropped file is.
     fs::path OpenDocument(const char* bytes)
@@ -229,14 +231,13 @@ TEST_F(RecoveryTest, RecoverLastSessionOpensTheCopyAsAnUntitledGraph)
         {"untitled", "", "Recovered {copy} at "},
         {"no path file", nullptr, "Recovered {copy} at "},
     };
-    Start(kHourly);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         LeaveCopy(kLinkedGraph, c.document ? c.document : "");
         if (!c.document)
             fs::remove(PathFile());
-        editor->ResetGraph();
+        Start(kHourly);
         currentPath = folder / "other.bt";
         statusText = "Saved earlier";
 
@@ -245,10 +246,37 @@ TEST_F(RecoveryTest, RecoverLastSessionOpensTheCopyAsAnUntitledGraph)
         EXPECT_EQ(currentPath, fs::path());
         std::string status = c.status;
         if (const size_t copy = status.find("{copy}"); copy != std::string::npos)
-            status.replace(copy, 6, CopyFile().generic_string());
+            status.replace(copy, 6, EarlierCopyFile().generic_string());
         EXPECT_EQ(statusText, status + TimeOfDayText());
         EXPECT_TRUE(errors.empty());
+        EndShell();
     }
+}
+
+// The copy a crashed run left must survive the next run's own copies until
+// it is recovered, and the run after that recovers what this one did.
+TEST_F(RecoveryTest, AnEarlierRunsCopyOutlivesTheCopiesOfTheRunAfterIt)
+{
+    LeaveCopy(kLinkedGraph, "/rigs/walk.bt");
+    WriteFileBytes(EarlierCopyFile(), kOneBasePose); // from two runs back
+    Start(kEveryFrame);
+    MoveFirstNode();
+    Settle();
+    EXPECT_EQ(FileBytes(CopyFile()), Graph());
+    EXPECT_EQ(FileBytes(EarlierCopyFile()), kLinkedGraph);
+
+    EXPECT_TRUE(ClickRecover());
+    EXPECT_EQ(Graph(), kLinkedGraph);
+    EXPECT_EQ(statusText, "Recovered /rigs/walk.bt at " + TimeOfDayText());
+    MoveFirstNode();
+    const std::string last = Graph();
+    EndShell();
+
+    Start(kHourly);
+    EXPECT_TRUE(ClickRecover());
+    EXPECT_EQ(Graph(), last);
+    EXPECT_EQ(statusText, "Recovered " + EarlierCopyFile().generic_string() + " at " + TimeOfDayText());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(RecoveryTest, RecoverLastSessionKeepsTheDocumentWhenTheCopyIsNoGraphOrMissing)
