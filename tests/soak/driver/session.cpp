@@ -259,7 +259,19 @@ Platform SoakSession::FakeDesktop()
         return font;
     };
     fake.now = [] { return std::time_t(1700000000); };
+    // The recovery copy: written as the program ends (after a quit request:
+    // the soak starts it again, and "Recover Last Session..." may bring that
+    // graph back), kept across restarts. Copies between are left to the
+    // tests: made every frame they would slow the soak threefold. Written
+    // plainly: the soak needs no flush to disk.
+    fake.stateFolder = [this] { return folder_ / "state"; };
+    fake.recoveryInterval = std::chrono::hours(24);
     fake.writeFile = [this](const fs::path& path, const std::string& bytes) {
+        if (path.parent_path() == folder_ / "state")
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            return bool(out << bytes);
+        }
         if (quit_)
             fault_ = "a file was written after a quit request: " + path.string();
         const fs::path parent = fs::weakly_canonical(path).parent_path();
@@ -694,6 +706,9 @@ std::string SoakSession::Play(const Step& step)
 
     if (!fault_.empty())
         return fault_;
+    // "Recover Last Session..." loads a file as well.
+    if (statusText != statusBefore && statusText.rfind("Recovered ", 0) == 0)
+        opened_ = true;
     if (opened_ && editor)
     {
         // A load replaced every link with the file's.
