@@ -6,8 +6,15 @@
 . "$(dirname "$0")/lib.sh"
 
 # The box's text as Wine's message box trace shows it in pelmora.log
-# (characters outside ASCII as \XXXX, their UTF-16 code).
-box_text() { sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$work/pelmora.log"; }
+# (characters outside ASCII as \XXXX, their UTF-16 code). Wine's own
+# processes that a program of ours happens to start (its desktop, say) share
+# the program's output and trace: a box of Wine's crash handler for one of
+# them is not ours. Were it ours that crashed, the default graph and the exit
+# code checked below would tell.
+box_text() {
+  sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$work/pelmora.log" |
+    grep -v '^A program on your system has crashed'
+}
 
 # Starts pelmora.exe on $1, expects the box with text $2, dismisses it and
 # checks that the default graph is drawn and Alt+F4 ends the program.
