@@ -192,9 +192,9 @@ void HandleFileRequests()
     }
     // On the release of the letter while the left Control key is down, in
     // the order the keys moved: Control let go a moment after S still saves.
-    if (KeyEdgeWhile(ImGuiKey_S, KeyEdge::Release, {ImGuiKey_LeftCtrl}))
+    if (ReleasedWhileHeld(ImGuiKey_S, ImGuiKey_LeftCtrl))
         SaveCommand(false);
-    else if (KeyEdgeWhile(ImGuiKey_O, KeyEdge::Release, {ImGuiKey_LeftCtrl}))
+    else if (ReleasedWhileHeld(ImGuiKey_O, ImGuiKey_LeftCtrl))
         OpenCommand();
 }
 

@@ -4,19 +4,8 @@
 // them came first, as the hand did it.
 #pragma once
 
-#include <initializer_list>
-
 #include "imgui.h"
 
-enum class KeyEdge
-{
-    Press,
-    Release,
-};
-
-// Whether `key` went down (Press) or up (Release) in this frame at a moment
-// when every key of `held` was down and no key of `notHeld` was. Keys may be
-// named keys (ImGuiKey_LeftCtrl: only the left Control) or modifiers
-// (ImGuiMod_Ctrl: either Control). Call between NewFrame and EndFrame.
-bool KeyEdgeWhile(ImGuiKey key, KeyEdge edge, std::initializer_list<ImGuiKey> held,
-                  std::initializer_list<ImGuiKey> notHeld = {});
+// Whether `key` was released in this frame at a moment when `held` was down.
+// Call between NewFrame and EndFrame.
+bool ReleasedWhileHeld(ImGuiKey key, ImGuiKey held);

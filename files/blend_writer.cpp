@@ -132,7 +132,7 @@ void WriteNode(TextWriter& w, const GraphSnapshot& graph, const GraphSnapshot::N
             const GraphSnapshot::Member& member = members[i];
             // A source whose node is gone is written as no source at all, as
             // the reader will take it: saving that file again gives its bytes.
-            const uint64_t from = member.connected ? fileIds.Of(member.sourceNodeId) : 0;
+            const uint64_t from = fileIds.Of(member.sourceNodeId);
             w.Key(member.spec->id);
             w.Char('[');
             w.Unsigned(from);

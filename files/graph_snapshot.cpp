@@ -108,7 +108,6 @@ void CopyInput(GraphSnapshot& snapshot, const Pin& pin)
     const PinSource& source = std::get<PinSource>(pin.value);
     if (source.pinId == 0)
         return;
-    member.connected = true;
     member.sourceNodeId = source.nodeId;
     CopyText(snapshot, source.output, member);
 }

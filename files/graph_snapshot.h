@@ -23,10 +23,9 @@ struct GraphSnapshot
         PinKind kind = PinKind::Data;  // the pin's kind: which object, which value below
         uint32_t textStart = 0;        // String: the value; connection: the output id (in `texts`)
         uint32_t textSize = 0;
-        bool connected = false;        // connection: fed by an output (its node may be gone)
         union
         {
-            uint64_t sourceNodeId; // connection: the feeding node's id in memory
+            uint64_t sourceNodeId; // connection: the feeding node's id in memory; 0: not connected
             int32_t integer;
             float real;
             bool boolean;

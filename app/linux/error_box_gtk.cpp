@@ -28,8 +28,6 @@ GdkWindow* ForeignWindow(GtkWidget* box, SDL_Window* owner)
 
 bool RunErrorBox(const std::string& text, SDL_Window* owner, const std::function<bool()>& quitRequested)
 {
-    if (quitRequested && quitRequested())
-        return true; // nobody would be there to read it
     if (!GtkReady())
         return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), owner) == 0;
 

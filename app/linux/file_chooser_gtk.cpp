@@ -8,7 +8,7 @@
 std::filesystem::path RunFileChooser(bool save, const std::filesystem::path& folder, SDL_Window* owner,
                                      const std::function<bool()>& quitRequested)
 {
-    if (!GtkReady() || (quitRequested && quitRequested()))
+    if (!GtkReady())
         return {};
 
     GtkFileChooserNative* native =
