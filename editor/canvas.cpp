@@ -59,9 +59,12 @@ void Editor::Draw()
     HandleDelete();
     if (!createPopupOpen)
         newNodePosition = ImGui::GetMousePos();
+    HandlePaletteRequests();
 
     nodekit::Suspend();
     ShowCreatePopup();
+    ShowPalette();
+    ShowEmptyCanvasHint();
     nodekit::Resume();
 
     nodekit::PopStyleVar(1);

@@ -15,6 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "catalogue.h"
+#include "node_chooser.h"
 #include "pin_id_set.h"
 #include "imgui.h"
 
@@ -96,6 +97,9 @@ public:
     uint64_t newNodeLinkPinId = 0; // the pin whose drag asked for the create popup
     uint64_t newLinkPinId = 0;     // the pin being dragged over empty canvas
     ImVec2 newNodePosition = ImVec2(0, 0);
+    // The Add Node palette: open, and the canvas point its node goes to.
+    bool paletteOpen = false;
+    ImVec2 palettePosition = ImVec2(0, 0);
 
     nodekit::EditorContext* context = nullptr;
     int32_t lastId = 0;
@@ -150,6 +154,9 @@ public:
 
     // The canvas, once per frame inside the current window.
     void Draw();
+    // Opens the Add Node palette in the next frame: at the mouse when it is
+    // over the canvas, else in the middle of the view.
+    void RequestPalette() { paletteRequested_ = true; }
 
 private:
     void DrawNodes();
@@ -166,6 +173,10 @@ private:
     // RemoveLink for every link whose id is in `ids`, in one sweep.
     void RemoveLinks(const std::unordered_set<uint64_t>& ids);
     void ShowCreatePopup();
+    // Right-click on empty canvas, Tab or Shift+A over the canvas, or a request.
+    void HandlePaletteRequests();
+    void ShowPalette();
+    void ShowEmptyCanvasHint();
     // The pin the popup links to, if the graph still holds it: a load that
     // replaced the graph meanwhile may have given its id to another pin.
     Pin* FindNewNodeLinkPin();
@@ -188,6 +199,10 @@ private:
     uint64_t editedPinId_ = 0;
     std::string editedLabel_;
     bool editedFieldActive_ = false;
+    // The search and menus of whichever node popup is open.
+    NodeChooser chooser_;
+    bool paletteRequested_ = false;
+    ImVec2 paletteScreen_ = ImVec2(0, 0); // where the palette opens
     // The selection the next frame applies.
     bool selectAfterDraw_ = false;
     std::vector<uint64_t> nodesToSelect_;

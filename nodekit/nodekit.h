@@ -43,7 +43,7 @@ struct Config
     int DragButtonIndex = 0;        // drags nodes
     int SelectButtonIndex = 0;      // clicks and box selection
     int NavigateButtonIndex = 1;    // pans the view
-    int ContextMenuButtonIndex = 1; // a click without movement: reserved, does nothing
+    int ContextMenuButtonIndex = 1; // a click without movement on empty canvas: IsBackgroundClicked
 };
 
 enum StyleVar
@@ -182,6 +182,9 @@ PinId GetHoveredPin();
 LinkId GetHoveredLink();
 // Whether the mouse was over the canvas at the last Begin.
 bool IsCanvasHovered();
+// True from the Begin that saw a click of the context button (press and
+// release without a drag) that began on empty canvas, until the next Begin.
+bool IsBackgroundClicked();
 // True from the Begin that released a drag of nodes (one that moved them)
 // until the next Begin: the moment a move is complete.
 bool NodeDragEnded();

@@ -339,6 +339,8 @@ struct EditorContext
     bool dragging = false;
     int dragEndFrame = -1; // the frame whose Begin released a drag of nodes
     bool panning = false;
+    bool contextPressOnEmpty = false; // the context button went down over empty canvas
+    bool backgroundClicked = false;   // ... and came up there this frame, without a drag
     bool boxSelecting = false;
     ImRect boxRect;
 
