@@ -11,6 +11,7 @@
 #include "edit_commands.h"
 #include "editor.h"
 #include "file_commands.h"
+#include "node_menu.h"
 #include "platform.h"
 #include "recovery_copy.h"
 
@@ -92,11 +93,13 @@ void AppFrame(ImGuiIO& io)
 
     HandleFileRequests();
     HandleEditShortcuts();
+    HandleNodeShortcuts();
 
     if (ImGui::BeginMenuBar())
     {
         ShowFileMenu();
         ShowEditMenu();
+        ShowNodeMenu();
         const char* status = statusText.c_str();
         const char* statusEnd = status + statusText.size();
         const float width = ImGui::CalcTextSize(status, statusEnd).x;

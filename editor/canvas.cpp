@@ -60,11 +60,14 @@ void Editor::Draw()
     if (!createPopupOpen)
         newNodePosition = ImGui::GetMousePos();
     HandlePaletteRequests();
+    HandleFindStep();
 
     nodekit::Suspend();
+    ShowMinimap();
     ShowCreatePopup();
     ShowPalette();
     ShowEmptyCanvasHint();
+    ShowFindBar();
     nodekit::Resume();
 
     nodekit::PopStyleVar(1);
@@ -99,6 +102,7 @@ void Editor::DrawNodes()
         layout.Header(node.color);
         TextOf(node.name);
         layout.EndHeader();
+        nodekit::SetNodeHeader(layout.headerColor, layout.headerMax.y, node.name.data(), node.name.data() + node.name.size());
 
         ImGui::BeginGroup();
         for (Pin& pin : node.inputs)

@@ -15,6 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "catalogue.h"
+#include "find.h"
 #include "node_chooser.h"
 #include "pin_id_set.h"
 #include "imgui.h"
@@ -158,6 +159,19 @@ public:
     // over the canvas, else in the middle of the view.
     void RequestPalette() { paletteRequested_ = true; }
 
+    // The find bar over the canvas: Ctrl+F opens it with the keyboard in its
+    // field; a step selects the next (or previous) match and frames it.
+    void OpenFind();
+    void StepFind(bool forward) { findStep_ = forward ? 1 : -1; }
+    bool FindOpen() const { return finder_.open; }
+    bool FindFieldActive() const { return findFieldActive_; }
+    const NodeFinder& Finder() const { return finder_; }
+
+    // The minimap in the canvas's lower-right corner: shown by itself while
+    // the nodes reach beyond the view, until the user shows or hides it.
+    void ToggleMinimap();
+    bool MinimapShown() const { return minimapShown_; }
+
 private:
     void DrawNodes();
     void DrawPinIcon(const Pin& pin, bool linked, int alpha);
@@ -177,6 +191,10 @@ private:
     void HandlePaletteRequests();
     void ShowPalette();
     void ShowEmptyCanvasHint();
+    // The step asked for, while the canvas is current and not suspended.
+    void HandleFindStep();
+    void ShowFindBar();
+    void ShowMinimap();
     // The pin the popup links to, if the graph still holds it: a load that
     // replaced the graph meanwhile may have given its id to another pin.
     Pin* FindNewNodeLinkPin();
@@ -202,6 +220,11 @@ private:
     // The search and menus of whichever node popup is open.
     NodeChooser chooser_;
     bool paletteRequested_ = false;
+    NodeFinder finder_;
+    int findStep_ = 0; // +1 next, -1 previous
+    bool findFieldActive_ = false;
+    enum class MinimapChoice { Auto, Shown, Hidden } minimapChoice_ = MinimapChoice::Auto;
+    bool minimapShown_ = false; // as of the last frame
     ImVec2 paletteScreen_ = ImVec2(0, 0); // where the palette opens
     // The selection the next frame applies.
     bool selectAfterDraw_ = false;

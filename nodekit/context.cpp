@@ -112,6 +112,7 @@ int CreateNode(EditorContext& ed, NodeId id)
     node.alive = true;
     ed.nodeMap.Insert(id, index);
     ++ed.liveNodes;
+    ++ed.shapeChanges;
     return index;
 }
 
@@ -135,6 +136,7 @@ void FreeNode(EditorContext& ed, int index)
     node = NodeData();
     ed.freeNodes.push_back(index);
     --ed.liveNodes;
+    ++ed.shapeChanges;
 }
 
 int FindPinIndex(EditorContext& ed, PinId id) { return ed.pinMap.Find(id); }
@@ -169,6 +171,7 @@ void FreeLink(EditorContext& ed, int index)
     link = LinkData();
     ed.freeLinks.push_back(index);
     --ed.liveLinks;
+    ++ed.shapeChanges;
 }
 
 // Nodes and links the caller did not submit in the last frame are gone. Each

@@ -223,6 +223,8 @@ bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, floa
         link.hasGeometry = false;
         changed = true;
     }
+    if (changed)
+        ++ed.shapeChanges;
     link.color = color; // packed only if drawn
     link.thickness = thickness;
     if (!ResolveLinkEnds(ed, link))

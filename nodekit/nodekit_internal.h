@@ -7,6 +7,7 @@
 
 #define IMGUI_DEFINE_MATH_OPERATORS
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "imgui.h"
@@ -129,6 +130,10 @@ struct NodeData
     int fgChannel = -1;
     int firstPin = -1;     // pins of the last layout, linked through PinData::nextPin
     GridCells cells;
+    // What a node too small to read still shows, from SetNodeHeader.
+    ImU32 headerColor = 0;
+    float headerHeight = 0.0f; // canvas units below the top
+    std::string title;
 
     ImRect Rect() const { return ImRect(pos, ImVec2(pos.x + size.x, pos.y + size.y)); }
 };
@@ -224,6 +229,28 @@ struct DeleteState
     std::vector<int> scratch;
 };
 
+// The minimap's picture: the canvas content rasterised into cells, each row
+// merged into runs of one colour, in the minimap's own pixels. Rebuilt only
+// when the nodes or links change, or the minimap's size does.
+struct MinimapRun
+{
+    float x0, y0, x1, y1;
+    ImU32 color;
+};
+
+struct MinimapPicture
+{
+    uint64_t version = ~0ull; // shapeChanges + nodeMoves it was built for
+    ImVec2 size = ImVec2(0, 0);
+    ImRect content;           // canvas rectangle the picture shows
+    uint64_t boundsVersion = ~0ull;
+    ImRect bounds;            // of every node, as of boundsVersion
+    float scale = 1.0f;       // minimap pixels per canvas unit
+    ImVec2 offset;            // minimap pixel of content.Min
+    std::vector<ImU32> cells;
+    std::vector<MinimapRun> runs;
+};
+
 struct StyleChange
 {
     StyleVar var;
@@ -243,6 +270,7 @@ struct EditorContext
     IdMap nodeMap;
     int liveNodes = 0;
     uint64_t nodeMoves = 0; // every move of any node
+    uint64_t shapeChanges = 0; // nodes and links that came, went, changed size, colour or ends
     std::vector<PinData> pins;
     std::vector<int> freePins;
     IdMap pinMap;
@@ -346,6 +374,13 @@ struct EditorContext
 
     CreateState create;
     DeleteState del;
+
+    // The minimap: its screen rectangle as of the last frame (empty: none),
+    // a drag in it, and the cached picture (minimap.cpp).
+    ImRect minimapRect = ImRect(0, 0, 0, 0);
+    int minimapFrame = -1;
+    bool minimapDragging = false;
+    MinimapPicture minimap;
 };
 
 extern EditorContext* currentEditor;

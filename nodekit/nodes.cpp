@@ -1,6 +1,8 @@
 // Nodes and pins: BeginNode/EndNode measure what the caller submits, the
 // kit keeps the outer size and the pin pivots for the frames in which the
 // caller skips a node's contents.
+#include <cstring>
+
 #include "nodekit_internal.h"
 
 namespace nodekit {
@@ -192,7 +194,10 @@ void EndNode()
     }
     const ImRect content = g.LastItemData.Rect;
     const ImVec4 pad = ed.nodePadding;
-    node.size = ImVec2(ImMax(content.Max.x - node.pos.x + pad.z, pad.x + pad.z), ImMax(content.Max.y - node.pos.y + pad.w, pad.y + pad.w));
+    const ImVec2 size(ImMax(content.Max.x - node.pos.x + pad.z, pad.x + pad.z), ImMax(content.Max.y - node.pos.y + pad.w, pad.y + pad.w));
+    if (size.x != node.size.x || size.y != node.size.y)
+        ++ed.shapeChanges;
+    node.size = size;
     node.laidOut = true;
     node.stale = false;
     ed.typicalNodeSize = node.size;
@@ -216,6 +221,20 @@ void EndNode()
     const ImRect rect = node.Rect();
     SetLastItem(rect, rect.Overlaps(ed.viewRect));
     ed.layers.Use(drawList, ed.topChannel);
+}
+
+void SetNodeHeader(ImU32 color, float height, const char* title, const char* titleEnd)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.currentNode >= 0 && "nodekit: SetNodeHeader outside BeginNode/EndNode");
+    NodeData& node = ed.nodes[ed.currentNode];
+    if (node.headerColor != color)
+        ++ed.shapeChanges;
+    node.headerColor = color;
+    node.headerHeight = ImMax(height - node.pos.y, 0.0f);
+    const size_t length = titleEnd ? static_cast<size_t>(titleEnd - title) : std::strlen(title);
+    if (node.title.compare(0, std::string::npos, title, length) != 0)
+        node.title.assign(title, length);
 }
 
 ImDrawList* GetNodeBackgroundDrawList(NodeId id)

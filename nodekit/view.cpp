@@ -248,8 +248,10 @@ void Begin(const char* id, const ImVec2& size)
     const bool mouseKnown = ImGui::IsMousePosValid(&io.MousePos);
     if (mouseKnown) // a mouse gone from the window leaves gestures where they were
         ed.mouseScreen = io.MousePos;
+    // The minimap, shown in the last frame, keeps the mouse for itself.
+    const bool overMinimap = ed.minimapFrame == ed.frame - 1 && (ed.minimapDragging || ed.minimapRect.Contains(io.MousePos));
     ed.hovered = mouseKnown && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
-                 ImRect(ed.screenMin, ed.screenMin + ed.screenSize).Contains(io.MousePos);
+                 ImRect(ed.screenMin, ed.screenMin + ed.screenSize).Contains(io.MousePos) && !overMinimap;
     ed.focused = ImGui::IsWindowFocused();
     if (ImGui::GetActiveID() == ed.canvasId)
         ImGui::KeepAliveID(ed.canvasId);
