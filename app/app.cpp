@@ -82,6 +82,7 @@ void AppInit(ImGuiIO& io)
     editor = std::make_unique<Editor>();
     editor->valueFont = fontValue;
     StartRecoveryCopies();
+    AnnounceRecoveryCopy();
 }
 
 void AppFrame(ImGuiIO& io)

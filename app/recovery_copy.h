@@ -19,8 +19,14 @@
 
 // From AppInit, once the editor exists.
 void StartRecoveryCopies();
+// From AppInit, after StartRecoveryCopies: when an earlier session's copy is
+// on disk, the status line says so ("Recovery copy from 14:02 available:
+// File > Recover Last Session...") until the graph first changes, or a file
+// is loaded or saved.
+void AnnounceRecoveryCopy();
 // From AppFrame, after the canvas: hands a copy to the worker once the
-// interval has passed since the last one.
+// interval has passed since the last one, and ends the word of an earlier
+// copy once the graph has changed.
 void UpdateRecoveryCopy();
 // From AppShutdown, while the editor still exists: the last copy, written
 // (or given up) by the time this returns; the worker is gone then.
