@@ -114,7 +114,7 @@ TEST_F(PaletteTest, TabAndShiftAOpenItAtTheMouseOverTheCanvasOnly)
 struct QueryCase
 {
     const char* query;
-    const char* first; // the node Enter makes
+    const char* first; // the node Enter makes; null: none
 };
 
 class PaletteQueryTest : public PaletteTest, public ::testing::WithParamInterface<QueryCase>
@@ -124,6 +124,12 @@ class PaletteQueryTest : public PaletteTest, public ::testing::WithParamInterfac
 TEST_P(PaletteQueryTest, EnterMakesTheBestMatch)
 {
     const Node* node = AddByQuery(empty, GetParam().query);
+    if (!GetParam().first)
+    {
+        EXPECT_EQ(node, nullptr) << node->name;
+        EXPECT_NE(Find(DrawnText(), "No node type matches"), std::string::npos) << DrawnText();
+        return;
+    }
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->name, GetParam().first);
 }
@@ -136,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Queries, PaletteQueryTest,
                                            QueryCase{"add vec", "Add Vectors"},  // the shorter name first
                                            QueryCase{"spring", "Spring Bone"},   // the shorter name first
                                            QueryCase{"data", "Spring Properties"}, // by its category alone
-                                           QueryCase{"actor", "Actor"}));
+                                           QueryCase{"actor", "Actor"},
+                                           QueryCase{"blend zz", nullptr}));     // every word must match
 
 TEST_F(PaletteTest, TheNodeLandsAtTheClickUnlinkedSelectedAsOneUndoableStep)
 {
