@@ -49,20 +49,24 @@ ImFont* LoadSystemFont(const char* faceName, float sizePixels, ImGuiIO& io)
     return io.Fonts->AddFontFromMemoryTTF(bytes, static_cast<int>(font.data.size()), sizePixels, &config);
 }
 
-std::string TimeOfDayText()
+std::string LocalTimeText(std::time_t time, const char* format)
 {
-    const Platform& platform = CurrentPlatform();
-    const std::time_t now = platform.now ? platform.now() : std::time(nullptr);
     std::tm local{};
 #ifdef _WIN32
-    localtime_s(&local, &now);
+    localtime_s(&local, &time);
 #else
-    localtime_r(&now, &local);
+    localtime_r(&time, &local);
 #endif
     std::ostringstream text;
     text.imbue(std::locale::classic());
-    text << std::put_time(&local, "%I:%M:%S %p");
+    text << std::put_time(&local, format);
     return text.str();
+}
+
+std::string TimeOfDayText()
+{
+    const Platform& platform = CurrentPlatform();
+    return LocalTimeText(platform.now ? platform.now() : std::time(nullptr), "%I:%M:%S %p");
 }
 
 void AppInit(ImGuiIO& io)

@@ -3,10 +3,6 @@
 #include "recovery_copy.h"
 
 #include <chrono>
-#include <ctime>
-#include <iomanip>
-#include <locale>
-#include <sstream>
 #include <cstdint>
 #include <condition_variable>
 #include <exception>
@@ -287,17 +283,7 @@ std::string WrittenAt(const fs::path& path)
         return std::string();
     const auto system = std::chrono::system_clock::now() +
                         std::chrono::duration_cast<std::chrono::system_clock::duration>(written - fs::file_time_type::clock::now());
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(system);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << std::put_time(&local, "%H:%M");
-    return text.str();
+    return LocalTimeText(std::chrono::system_clock::to_time_t(system), "%H:%M");
 }
 
 void AnnounceRecoveryCopy()

@@ -1,6 +1,6 @@
 // "Create New Node": every node type under its category, with a search,
-// opened by dropping a link on empty canvas. The new node lands at the drop point and is linked
-// to the pin the drag came from when one of its pins fits.
+// opened by dropping a link on empty canvas. The new node lands at the drop
+// point and is linked to the pin the drag came from when one of its pins fits.
 #include "editor.h"
 #include "history.h"
 #include "nodekit.h"

@@ -50,8 +50,7 @@ bool PinShows(const Pin& pin, std::string_view lowered, bool number)
     return written.ec == std::errc() && Contains(std::string_view(buffer, written.ptr - buffer), lowered);
 }
 
-} // namespace
-
+// Whether `node` shows `lowered`, a query in lower case.
 bool NodeShows(const Node& node, std::string_view lowered)
 {
     if (Contains(node.name, lowered) || (node.type && Contains(node.type->id, lowered)))
@@ -62,6 +61,8 @@ bool NodeShows(const Node& node, std::string_view lowered)
             return true;
     return false;
 }
+
+} // namespace
 
 void FindNodes(const Editor& editor, std::string_view query, std::vector<uint64_t>& matches)
 {

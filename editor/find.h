@@ -9,10 +9,6 @@
 #include <vector>
 
 class Editor;
-class Node;
-
-// Whether `node` shows `query`; the query must be lower case already.
-bool NodeShows(const Node& node, std::string_view loweredQuery);
 
 // The ids of the nodes that show `query`, in graph order. None for an empty query.
 void FindNodes(const Editor& editor, std::string_view query, std::vector<uint64_t>& matches);
@@ -26,8 +22,10 @@ struct NodeFinder
     std::vector<uint64_t> matches;
     int current = -1; // index into matches of the node stepped to last; -1 before any step
 
-    // Finds again when the query or the number of nodes changed since the last search.
+    // Finds again when the query or the number of nodes changed since the
+    // last search, or the graph was replaced.
     void Refresh(const Editor& editor);
+    void Forget() { searchedOnce_ = false; current = -1; }
     // The match after (or before) the current one, wrapping around; 0 when there is none.
     uint64_t Step(const Editor& editor, bool forward);
 

@@ -39,7 +39,6 @@ void Editor::ShowFindBar()
     findFieldActive_ = false;
     if (!finder_.open)
         return;
-    finder_.Refresh(*this);
 
     // At the top right of the canvas, which is the current window here.
     const ImVec2 canvasMin = ImGui::GetWindowPos();

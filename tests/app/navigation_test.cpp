@@ -52,13 +52,8 @@ public:
     }
     void Step(ImGuiKey key, bool shift = false)
     {
-        if (shift)
-            ui.KeyDown(ImGuiKey_LeftShift);
-        Frame();
-        ui.Tap(key, body);
-        if (shift)
-            ui.KeyUp(ImGuiKey_LeftShift);
-        Frames(3);
+        Press(key, shift);
+        Frames(2);
     }
 
     uint64_t hipsNear = 0, walk = 0, hipsFar = 0, quarter = 0;

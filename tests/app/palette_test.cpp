@@ -27,23 +27,6 @@ public:
         Frames(2);
     }
 
-    // Shift or nothing held, and the key.
-    void Press(ImGuiKey key, bool shift)
-    {
-        if (shift)
-        {
-            ui.KeyDown(ImGuiKey_LeftShift);
-            Frame();
-        }
-        ui.Tap(key, body);
-        if (shift)
-        {
-            ui.KeyUp(ImGuiKey_LeftShift);
-            Frame();
-        }
-        Frame();
-    }
-
     void TypeQuery(const char* text)
     {
         ui.Type(text);
