@@ -15,6 +15,7 @@ Pin* Editor::FindNewNodeLinkPin()
 
 void Editor::ShowCreatePopup()
 {
+    chooser_.KeepOnScreen();
     if (!ImGui::BeginPopup("Create New Node"))
     {
         createPopupOpen = false;

@@ -32,8 +32,24 @@ void NodeChooser::Search(bool linked, PinKind linkKind, bool fromOutput)
             fits[i] = TypeCanTake(*found[i], linkKind, fromOutput);
 }
 
+bool NodeChooser::KeepOnScreen() const
+{
+    if (shownFrame_ != ImGui::GetFrameCount() - 1)
+        return false;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImVec2 at(std::max(0.0f, std::min(shownPos_.x, display.x - shownSize_.x)),
+                    std::max(0.0f, std::min(shownPos_.y, display.y - shownSize_.y)));
+    if (at.x == shownPos_.x && at.y == shownPos_.y)
+        return false;
+    ImGui::SetNextWindowPos(at);
+    return true;
+}
+
 const NodeType* NodeChooser::Show(bool linked, PinKind linkKind, bool fromOutput)
 {
+    shownFrame_ = ImGui::GetFrameCount();
+    shownPos_ = ImGui::GetWindowPos();
+    shownSize_ = ImGui::GetWindowSize();
     if (ImGui::IsWindowAppearing())
     {
         query.clear();

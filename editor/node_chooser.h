@@ -23,6 +23,10 @@ struct NodeChooser
     // link was dropped from, to list the types that can take it first;
     // `linked` false for none. Returns the chosen type, or null.
     const NodeType* Show(bool linked, PinKind linkKind, bool fromOutput);
+    // Before BeginPopup: a popup that grew past the display's edge in the
+    // last frame (a long list of matches) is moved back inside it, so the
+    // search field stays in view. False when it needs no moving.
+    bool KeepOnScreen() const;
 
 private:
     void Search(bool linked, PinKind linkKind, bool fromOutput);
@@ -31,4 +35,6 @@ private:
     PinKind searchedKind_ = PinKind::Data;
     bool searchedFromOutput_ = false;
     bool scrollToHighlighted_ = false;
+    int shownFrame_ = -1; // the last frame Show ran, with the popup's rectangle then
+    ImVec2 shownPos_, shownSize_;
 };

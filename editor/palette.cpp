@@ -8,7 +8,6 @@
 namespace {
 
 constexpr const char* kPalette = "Add Node";
-constexpr ImVec4 kPaletteBackground(0.06f, 0.06f, 0.08f, 0.94f);
 constexpr const char* kHint = "Right-click or press Tab to add a node";
 
 // Tab, or Shift+A, on its own: not while a field has the keyboard.
@@ -44,12 +43,9 @@ void Editor::HandlePaletteRequests()
 
 void Editor::ShowPalette()
 {
-    ImGui::SetNextWindowPos(paletteScreen_, ImGuiCond_Appearing);
-    // Opened anywhere, often over nodes: a background that keeps the list readable.
-    ImGui::PushStyleColor(ImGuiCol_PopupBg, kPaletteBackground);
-    const bool open = ImGui::BeginPopup(kPalette);
-    ImGui::PopStyleColor();
-    if (!open)
+    if (!chooser_.KeepOnScreen())
+        ImGui::SetNextWindowPos(paletteScreen_, ImGuiCond_Appearing);
+    if (!ImGui::BeginPopup(kPalette))
     {
         paletteOpen = false;
         return;

@@ -178,6 +178,22 @@ TEST_F(PaletteTest, UpAndDownChooseAmongTheMatchesAndEscapeMakesNothing)
     EXPECT_NE(Find(drawn, editor->nodes.back().name.c_str()), std::string::npos) << drawn;
 }
 
+TEST_F(PaletteTest, AListThatGrowsPastTheBottomMovesThePopupUpIntoView)
+{
+    const ImVec2 display = ui.Io().DisplaySize;
+    const ImVec2 low(300, display.y - 60);
+    RightClick(low);
+    ASSERT_TRUE(PaletteOpen());
+    TypeQuery("vec"); // eleven matches
+    Frames(2);
+    const ImGuiWindow* popup = GImGui->OpenPopupStack.back().Window;
+    ASSERT_NE(popup, nullptr);
+    ASSERT_GT(popup->Size.y, 120.0f) << "too short to run past the bottom from the click";
+    EXPECT_LE(popup->Pos.y + popup->Size.y, display.y);
+    EXPECT_GE(popup->Pos.y, 0.0f);
+    EXPECT_TRUE(ui.Io().WantTextInput) << "the field lost the keyboard";
+}
+
 TEST_F(PaletteTest, KeysAreTheFieldsOwnWhileANodeFieldHasTheKeyboard)
 {
     const uint64_t file = editor->nodes[0].inputs[0].id; // "File" of "Full Animation"
