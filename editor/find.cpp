@@ -33,6 +33,17 @@ bool CouldBeNumber(std::string_view query)
     return true;
 }
 
+// A number field's text as the field shows it ("%.3f" for floats), in `buffer`; empty for other kinds.
+std::string_view NumberText(const Pin& pin, char (&buffer)[64])
+{
+    std::to_chars_result written{buffer, std::errc::invalid_argument};
+    if (const int32_t* integer = std::get_if<int32_t>(&pin.value))
+        written = std::to_chars(buffer, buffer + sizeof buffer, *integer);
+    else if (const float* value = std::get_if<float>(&pin.value))
+        written = std::to_chars(buffer, buffer + sizeof buffer, *value, std::chars_format::fixed, 3);
+    return written.ec == std::errc() ? std::string_view(buffer, written.ptr - buffer) : std::string_view();
+}
+
 bool PinShows(const Pin& pin, std::string_view lowered, bool number)
 {
     if (const std::string* text = std::get_if<std::string>(&pin.value))
@@ -40,14 +51,16 @@ bool PinShows(const Pin& pin, std::string_view lowered, bool number)
     if (!number)
         return false;
     char buffer[64];
-    std::to_chars_result written{buffer, std::errc()};
-    if (const int32_t* integer = std::get_if<int32_t>(&pin.value))
-        written = std::to_chars(buffer, buffer + sizeof buffer, *integer);
-    else if (const float* value = std::get_if<float>(&pin.value))
-        written = std::to_chars(buffer, buffer + sizeof buffer, *value, std::chars_format::fixed, 3); // as "%.3f"
-    else
-        return false;
-    return written.ec == std::errc() && Contains(std::string_view(buffer, written.ptr - buffer), lowered);
+    const std::string_view text = NumberText(pin, buffer);
+    return !text.empty() && Contains(text, lowered);
+}
+
+std::string Lowered(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& c : lowered)
+        c = Lower(c);
+    return lowered;
 }
 
 // Whether `node` shows `lowered`, a query in lower case.
@@ -67,14 +80,28 @@ bool NodeShows(const Node& node, std::string_view lowered)
 void FindNodes(const Editor& editor, std::string_view query, std::vector<uint64_t>& matches)
 {
     matches.clear();
-    std::string lowered(query);
-    for (char& c : lowered)
-        c = Lower(c);
+    const std::string lowered = Lowered(query);
     if (lowered.empty())
         return;
     for (const Node& node : editor.nodes)
         if (NodeShows(node, lowered))
             matches.push_back(node.id);
+}
+
+std::string FieldShowing(const Node& node, std::string_view query)
+{
+    const std::string lowered = Lowered(query);
+    if (lowered.empty())
+        return std::string();
+    const bool number = CouldBeNumber(lowered);
+    for (const Pin& pin : node.inputs)
+        if (!IsConnectionKind(pin.kind) && PinShows(pin, lowered, number))
+        {
+            char buffer[64];
+            const std::string* text = std::get_if<std::string>(&pin.value);
+            return pin.label + ": " + (text ? *text : std::string(NumberText(pin, buffer)));
+        }
+    return std::string();
 }
 
 void NodeFinder::Refresh(const Editor& editor)

@@ -9,9 +9,14 @@
 #include <vector>
 
 class Editor;
+class Node;
 
 // The ids of the nodes that show `query`, in graph order. None for an empty query.
 void FindNodes(const Editor& editor, std::string_view query, std::vector<uint64_t>& matches);
+
+// "File: clips/walk_0123.anim": the first field of `node` that shows `query`,
+// with its label; empty when only the title or the type does.
+std::string FieldShowing(const Node& node, std::string_view query);
 
 // The state of the find bar over the canvas.
 struct NodeFinder

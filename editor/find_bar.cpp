@@ -87,6 +87,12 @@ void Editor::ShowFindBar()
                 finder_.current = i - 1;
                 StepFind(true);
             }
+            const std::string field = FieldShowing(*node, finder_.query);
+            if (!field.empty())
+            {
+                ImGui::SameLine();
+                ImGui::TextDisabled("%s", field.c_str());
+            }
             ImGui::PopID();
         }
         if (count > kListedMatches)

@@ -95,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Queries, FindQueryTest,
 TEST_F(NavigationTest, F3StepsThroughTheMatchesAndTheBarCountsThem)
 {
     Find("hips");
+    // The list names each match with the field that matched.
+    EXPECT_NE(Drawn("SetBoneRotationBoneName:Hips"), std::nullopt) << DrawnText();
+    EXPECT_NE(Drawn("SpringBoneBoneName:hips_end"), std::nullopt) << DrawnText();
     Step(ImGuiKey_F3);
     EXPECT_TRUE(Selected(hipsNear));
     EXPECT_NE(Drawn("1of2"), std::nullopt) << DrawnText();
