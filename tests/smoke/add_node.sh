@@ -18,31 +18,11 @@ xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool mousemove 699 650 mousemove_relative 1 0
 sleep 0.3
 
-ctrl a
-xdotool key Delete
-sleep 0.3
-xdotool click 3
-sleep 0.5
-xdotool type --delay 30 fixed
-sleep 0.3
-xdotool key Return
-sleep 0.3
-ctrl s
-for _ in $(seq 100); do
-  grep -q fixed_val walk.bt && break
-  sleep 0.1
-done
-saved=$(cat walk.bt)
-[ "$(grep -o '"type"' walk.bt | wc -l)" -eq 1 ] || fail "the saved file does not hold one node: $saved"
-grep -q '"type":"fixed_val"' walk.bt || fail "the saved node is no Fixed Value: $saved"
+add_node_on_emptied_canvas fixed walk.bt fixed_val
 # The window's client area starts at screen (100, 100); the canvas starts
 # 8 pixels inside it and below the 22-pixel menu bar, with canvas point
 # (0, 0) at its corner: the click at screen (700, 650) is canvas (592, 520).
-pos=$(grep -o '"pos":\[[-0-9.]*,[-0-9.]*\]' walk.bt | grep -o '[-0-9.]*,[-0-9.]*')
-x=${pos%,*}; y=${pos#*,}
-awk -v x="$x" -v y="$y" 'BEGIN { exit !(x >= 590 && x <= 594 && y >= 518 && y <= 522) }' ||
-  fail "the node is not at the click point: $pos"
-echo "node at $pos"
+node_within walk.bt 590 594 518 522
 
 terminate
 code=$?
