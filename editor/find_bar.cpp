@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor.h"
+#include "imgui_internal.h"
 #include "imgui_stdlib.h"
 #include "nodekit.h"
 
@@ -49,6 +50,10 @@ void Editor::ShowFindBar()
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;
     if (ImGui::Begin("Find##pelmora", nullptr, flags))
     {
+        // A window of its own, kept in front of the main window, which a
+        // click on the canvas brings forward; popups and menus stay above it.
+        if (!ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+            ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         if (finder_.focusField)
         {
             ImGui::SetKeyboardFocusHere();

@@ -119,6 +119,21 @@ void Minimap(const ImVec2& size)
     ed.minimapRect = rect;
     ed.minimapFrame = ed.frame;
 
+    // A window of its own over the canvas, so that a click in it reaches no
+    // widget of a node beneath. Kept in front of the main window; popups and
+    // menus stay above it.
+    char name[48];
+    ImFormatString(name, IM_ARRAYSIZE(name), "##nodekit-minimap-%p", static_cast<void*>(&ed));
+    ImGui::SetNextWindowPos(rect.Min);
+    ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+    ImGui::PopStyleVar();
+    if (!ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    const bool hovered = ImGui::IsWindowHovered();
+
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     drawList->AddRectFilled(rect.Min, rect.Max, kBackground, 4.0f);
     for (const MinimapRun& run : picture.runs)
@@ -139,8 +154,7 @@ void Minimap(const ImVec2& size)
     // A press in the minimap, and the drag that follows it, centre the view
     // on the canvas point under the mouse.
     const ImGuiIO& io = ImGui::GetIO();
-    if (!ed.minimapDragging && ImGui::IsMouseClicked(0) && rect.Contains(io.MousePos) &&
-        ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
+    if (!ed.minimapDragging && ImGui::IsMouseClicked(0) && hovered)
         ed.minimapDragging = true;
     if (ed.minimapDragging && !ImGui::IsMouseDown(0))
         ed.minimapDragging = false;
@@ -150,6 +164,7 @@ void Minimap(const ImVec2& size)
         const ImVec2 half = ed.screenSize * (0.5f / ed.zoom);
         SetView(target - half, ed.zoom);
     }
+    ImGui::End();
 }
 
 bool IsContentInView()

@@ -117,6 +117,19 @@ TEST_F(NavigationTest, F3StepsThroughTheMatchesAndTheBarCountsThem)
     EXPECT_FALSE(ui.Io().WantTextInput);
 }
 
+TEST_F(NavigationTest, TheBarStaysInViewWhenTheCanvasIsClicked)
+{
+    Find("hips");
+    ASSERT_NE(Drawn("2found"), std::nullopt) << DrawnText();
+    ui.Click(ToScreen(ImVec2(700, 450)), body); // empty canvas
+    Frames(2);
+    EXPECT_TRUE(editor->FindOpen());
+    const std::string drawn = LoggedFrame();
+    // Drawn, and drawn after (above) the canvas's nodes.
+    EXPECT_NE(::Find(drawn, "2 found"), std::string::npos) << drawn;
+    EXPECT_GT(::Find(drawn, "2 found"), ::Find(drawn, "Full Animation")) << drawn;
+}
+
 TEST_F(NavigationTest, NoMatchSelectsNothing)
 {
     OnCanvas([&] {
@@ -232,6 +245,29 @@ TEST_F(NavigationTest, AClickInTheMinimapMovesTheViewThereAndLeavesTheSelection)
     EXPECT_NEAR(centre().y, canvasAt(left).y, 1.0f / scale);
     EXPECT_TRUE(Selected(walk));
     EXPECT_EQ(Steps().UndoName(), "") << "the drag moved a node";
+}
+
+TEST_F(NavigationTest, AClickInTheMinimapReachesNoFieldBeneathIt)
+{
+    // A "Variable" node whose "Name" field lies under the minimap's middle.
+    const ImVec2 target = CanvasRect().Max - ImVec2(12 + 120, 12 + 80);
+    const uint64_t variable = Place("var", ToCanvas(target));
+    const uint64_t name = editor->FindNode(variable)->inputs[0].id;
+    const ImVec2 moved = NodePosition(variable) + (target - FieldPoint(name, 20)) / Zoom();
+    OnCanvas([&] {
+        nodekit::SetNodePosition(variable, moved);
+        return 0;
+    });
+    Frames(3);
+    ASSERT_NEAR(FieldPoint(name, 20).x, target.x, 2.0f);
+    ASSERT_TRUE(editor->MinimapShown());
+
+    const ImVec2 before = OnCanvas([] { return nodekit::GetViewCenter(); });
+    ui.Click(target, body);
+    Frames(2);
+    EXPECT_FALSE(ui.Io().WantTextInput) << "the field beneath the minimap took the click";
+    const ImVec2 after = OnCanvas([] { return nodekit::GetViewCenter(); });
+    EXPECT_TRUE(after.x != before.x || after.y != before.y) << "the minimap did not move the view";
 }
 
 // ---------------------------------------------------------------------------
