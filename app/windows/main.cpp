@@ -4,15 +4,20 @@
 #include <windows.h>
 #include <GL/gl.h>
 
+#include <iostream>
+#include <string>
 #include <vector>
 
 #include "app.h"
 #include "arguments.h"
+#include "command_line.h"
 #include "desktop.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_win32.h"
 #include "main_window.h"
+#include "standard_output.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -101,20 +106,39 @@ bool SetPixelFormatOf(HWND window)
     return set;
 }
 
+// The command-line tools, as on Linux: they run and end before any window is
+// made. Their lines go to the standard handles, or to the console we were
+// started from.
+StartUp RunTools()
+{
+    std::vector<std::string> arguments;
+    for (const std::wstring& argument : CommandLineArguments())
+        arguments.push_back(Utf8FromWide(argument));
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    StandardOutput outBuffer(STD_OUTPUT_HANDLE), errBuffer(STD_ERROR_HANDLE);
+    std::ostream out(&outBuffer), err(&errBuffer);
+    return RunCommandLine(static_cast<int>(argv.size()), argv.data(), nullptr, out, err);
+}
+
 } // namespace
 
 int main(int, char**)
 {
+    const StartUp start = RunTools();
+    if (!start.openEditor)
+        return start.exitCode;
+    // The file, if any, opens at the first frame.
+    pendingOpenPath = start.openPath;
+
     ImGui_ImplWin32_EnableDpiAwareness();
 
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     const WindowClass windowClass(instance);
     const MainWindow window(instance);
-
-    // Only the first argument counts; it opens at the first frame.
-    const std::vector<std::wstring> arguments = CommandLineArguments();
-    if (arguments.size() > 1)
-        pendingOpenPath = std::filesystem::path(arguments[1]);
+    QuitRequest quit;
+    AttachQuitRequest(mainWindow, &quit);
 
     const GlSurface surface;
     if (!SetPixelFormatOf(mainWindow))
@@ -128,13 +152,13 @@ int main(int, char**)
     UpdateWindow(mainWindow);
 
     const UiSession ui;
-    SetPlatform(MakeDesktopPlatform());
+    SetPlatform(MakeDesktopPlatform([&quit] { return quit.requested; }));
     ImGuiIO& io = ImGui::GetIO();
     AppInit(io);
 
     for (;;)
     {
-        if (DrainMessages())
+        if (DrainMessages() || quit.requested)
             break;
         if (IsIconic(mainWindow))
         {
@@ -149,6 +173,8 @@ int main(int, char**)
         ImGui::NewFrame();
         AppFrame(io);
         ImGui::EndFrame();
+        if (quit.requested)
+            break; // a quit closed a dialog or box in this frame: nothing more to show
         ImGui::Render();
 
         glViewport(0, 0, static_cast<GLsizei>(clientWidth), static_cast<GLsizei>(clientHeight));
