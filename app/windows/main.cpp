@@ -16,6 +16,7 @@
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_win32.h"
 #include "main_window.h"
+#include "render_picture.h"
 #include "standard_output.h"
 #include "wide_text.h"
 
@@ -119,7 +120,7 @@ StartUp RunTools()
         argv.push_back(argument.c_str());
     StandardOutput outBuffer(STD_OUTPUT_HANDLE), errBuffer(STD_ERROR_HANDLE);
     std::ostream out(&outBuffer), err(&errBuffer);
-    return RunCommandLine(static_cast<int>(argv.size()), argv.data(), nullptr, out, err);
+    return RunCommandLine(static_cast<int>(argv.size()), argv.data(), RenderGraphPicture, out, err);
 }
 
 } // namespace

@@ -75,6 +75,7 @@ cmp -s bad.bt "$data/malformed.bt" || fail "--format changed a file it refused"
 # --render draws without a display; a refused file gives no picture.
 run 0 "" "" --render good.bt -o good.png --size 320x200
 [ "$(head -c 8 good.png | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] || fail "good.png is not a PNG"
+[ "$(od -An -tx1 -j16 -N8 good.png | tr -d ' \n')" = "00000140000000c8" ] || fail "good.png is not 320x200"
 run 1 "" "missing.bt: Failed to open file." --render missing.bt -o missing.png
 [ ! -e missing.png ] || fail "a picture was written for a missing file"
 
