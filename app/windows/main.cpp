@@ -16,6 +16,7 @@
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_win32.h"
 #include "main_window.h"
+#include "pixel_format.h"
 #include "render_picture.h"
 #include "standard_output.h"
 #include "wide_text.h"
@@ -90,22 +91,6 @@ struct UiSession
         ImGui::DestroyContext();
     }
 };
-
-// A double-buffered RGBA format of 32 colour bits, nothing else asked for.
-bool SetPixelFormatOf(HWND window)
-{
-    const HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR format = {};
-    format.nSize = sizeof(format);
-    format.nVersion = 1;
-    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    format.iPixelType = PFD_TYPE_RGBA;
-    format.cColorBits = 32;
-    const int chosen = ChoosePixelFormat(dc, &format);
-    const bool set = chosen != 0 && SetPixelFormat(dc, chosen, &format);
-    ReleaseDC(window, dc);
-    return set;
-}
 
 // The command-line tools, as on Linux: they run and end before any window is
 // made. Their lines go to the standard handles, or to the console we were

@@ -9,6 +9,7 @@
 
 #include "desktop.h"
 #include "picture_file.h"
+#include "pixel_format.h"
 
 namespace {
 
@@ -54,16 +55,9 @@ struct HiddenWindow
 struct GlContext
 {
     HGLRC context = nullptr;
-    explicit GlContext(HDC dc)
+    GlContext(HWND window, HDC dc)
     {
-        PIXELFORMATDESCRIPTOR format = {};
-        format.nSize = sizeof(format);
-        format.nVersion = 1;
-        format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        format.iPixelType = PFD_TYPE_RGBA;
-        format.cColorBits = 32;
-        const int chosen = ChoosePixelFormat(dc, &format);
-        if (chosen != 0 && SetPixelFormat(dc, chosen, &format))
+        if (SetPixelFormatOf(window))
             context = wglCreateContext(dc);
         if (context && !wglMakeCurrent(dc, context))
         {
@@ -144,7 +138,7 @@ int RenderGraphPicture(const CommandLine& request, std::ostream& err)
     const HiddenWindow window;
     if (!window.dc)
         return Fail(err, "no window for OpenGL");
-    const GlContext gl(window.dc);
+    const GlContext gl(window.window, window.dc);
     if (!gl.context)
         return Fail(err, "no OpenGL context through WGL");
     const PictureBuffer picture(request.width, request.height);
