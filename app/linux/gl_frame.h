@@ -4,4 +4,3 @@
 // Asks SDL for an OpenGL 3.0 context with 8-bit RGBA colour and neither depth
 // nor stencil; before the window is created.
 void RequestGlContext();
-
