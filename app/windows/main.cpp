@@ -120,10 +120,10 @@ int main(int, char**)
 
     ImGui_ImplWin32_EnableDpiAwareness();
 
+    QuitRequest quit; // outlives the window it is attached to
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     const WindowClass windowClass(instance);
     const MainWindow window(instance);
-    QuitRequest quit;
     AttachQuitRequest(mainWindow, &quit);
 
     const GlSurface surface;

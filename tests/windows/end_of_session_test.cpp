@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,12 @@ const char* ModalName(Modal modal)
     case Modal::OpenDialog: return "the Open dialog";
     }
     return "";
+}
+
+// What gtest prints for a case.
+void PrintTo(Modal modal, std::ostream* out)
+{
+    *out << ModalName(modal);
 }
 
 std::string TestName(Modal modal)

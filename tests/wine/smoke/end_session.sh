@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The end of the Windows session (wineboot --end-session sends
-# WM_QUERYENDSESSION and WM_ENDSESSION) while the real pelmora.exe has a
-# changed graph and nothing, the Open dialog or the "Error" box up: the
-# recovery copy is written and the program ends with exit code 0.
+# WM_QUERYENDSESSION and WM_ENDSESSION), or taskkill (WM_CLOSE), while the
+# real pelmora.exe has a changed graph and nothing, the Open dialog or the
+# "Error" box up: the recovery copy is written and the program ends with
+# exit code 0.
 . "$(dirname "$0")/lib.sh"
 
 copies="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Pelmora"
 
-# end_with WHAT: what is up when the session ends (nothing, open, error).
+# end_with WHAT HOW: what is up (nothing, open, error) when the session ends
+# (session) or taskkill asks the program to close (taskkill).
 end_with() {
   rm -rf "$copies"
   cp "$data/example.bt" walk.bt
@@ -29,16 +31,22 @@ end_with() {
     fi
     sleep 0.5
   fi
-  "$wine_run" wineboot --end-session >>"$work/wineboot.log" 2>&1
+  if [ "$2" = session ]; then
+    "$wine_run" wineboot --end-session >>"$work/wineboot.log" 2>&1
+  else
+    "$wine_run" taskkill /im pelmora.exe >>"$work/taskkill.log" 2>&1
+  fi
   wait_exit || code=$?
-  [ "$code" -eq 0 ] || fail "$1: exit code at the end of the session is $code, not 0"
+  [ "$code" -eq 0 ] || fail "$1, $2: the exit code is $code, not 0"
   cmp -s "$copies/recovery.bt" "$data/example.bt" ||
-    fail "$1: no recovery copy of walk.bt: $(ls -A "$copies" 2>&1)"
-  cmp -s walk.bt "$data/example.bt" || fail "$1: walk.bt was changed"
-  echo "$1: recovery copy written, exit 0"
+    fail "$1, $2: no recovery copy of walk.bt: $(ls -A "$copies" 2>&1)"
+  cmp -s walk.bt "$data/example.bt" || fail "$1, $2: walk.bt was changed"
+  echo "$1, $2: recovery copy written, exit 0"
 }
 
-end_with nothing
-end_with open
-end_with error
+for how in session taskkill; do
+  end_with nothing $how
+  end_with open $how
+  end_with error $how
+done
 echo "PASSED"
