@@ -13,8 +13,6 @@
 
 namespace {
 
-const wchar_t kPictureClass[] = L"Pelmora Picture";
-
 int Fail(std::ostream& err, const std::string& what)
 {
     err << "pelmora: cannot draw off screen: " << what << '\n';
@@ -24,21 +22,14 @@ int Fail(std::ostream& err, const std::string& what)
 // Each resource is released in reverse order of creation.
 struct HiddenWindow
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
     HWND window = nullptr;
     HDC dc = nullptr;
     HiddenWindow()
     {
-        WNDCLASSEXW windowClass = {};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.style = CS_OWNDC;
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = instance;
-        windowClass.lpszClassName = kPictureClass;
-        RegisterClassExW(&windowClass);
-        // Never shown: the picture goes to a framebuffer object, not to the window.
-        window = CreateWindowExW(0, kPictureClass, L"Pelmora", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, nullptr,
-                                 instance, nullptr);
+        // Never shown, so a plain system class serves: the picture goes to a
+        // framebuffer object, and the window only carries the pixel format.
+        window = CreateWindowExW(0, L"STATIC", L"Pelmora", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
         if (window)
             dc = GetDC(window);
     }
@@ -48,7 +39,6 @@ struct HiddenWindow
             ReleaseDC(window, dc);
         if (window)
             DestroyWindow(window);
-        UnregisterClassW(kPictureClass, instance);
     }
 };
 
