@@ -23,6 +23,18 @@ float LabelWidth(const std::string& label)
 
 void TextOf(const std::string& text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
 
+// Where the object `id` is in `items`. The canvas names objects mostly in
+// the order they were given to it, so the place after the last one found
+// is tried before the table.
+template <typename Item>
+uint32_t PlaceOf(const std::vector<Item>& items, const IdTable& table, uint64_t id, uint32_t& next)
+{
+    uint32_t index = next < items.size() && items[next].id == id ? next : table.Find(id);
+    if (index != IdTable::kNone)
+        next = index + 1;
+    return index;
+}
+
 } // namespace
 
 bool Editor::CanLink(const Pin* a, const Pin* b) const
@@ -91,11 +103,12 @@ void Editor::DrawNodes()
     FindVisible(min, max);
     nodekit::FindNodes(min, max, foundIds_);
     drawOrder_.clear();
+    uint32_t next = 0;
     for (uint64_t id : foundIds_)
-        if (auto found = nodeIndex_.find(id); found != nodeIndex_.end())
-            drawOrder_.push_back(found->second);
-    if (auto active = nodeIndex_.find(nodekit::GetActiveWidgetNode()); active != nodeIndex_.end())
-        drawOrder_.push_back(active->second);
+        if (const uint32_t index = PlaceOf(nodes, nodeIndex_, id, next); index != IdTable::kNone)
+            drawOrder_.push_back(index);
+    if (const uint32_t active = nodeIndex_.Find(nodekit::GetActiveWidgetNode()); active != IdTable::kNone)
+        drawOrder_.push_back(active);
     std::sort(drawOrder_.begin(), drawOrder_.end());
     drawOrder_.erase(std::unique(drawOrder_.begin(), drawOrder_.end()), drawOrder_.end());
     for (uint32_t index : drawOrder_)
@@ -181,10 +194,11 @@ void Editor::DrawLinks()
     ImVec2 min, max;
     FindVisible(min, max);
     nodekit::FindLinks(min, max, foundIds_);
+    uint32_t next = 0;
     for (uint64_t id : foundIds_)
-        if (auto found = linkIndex_.find(id); found != linkIndex_.end())
+        if (const uint32_t index = PlaceOf(links, linkIndex_, id, next); index != IdTable::kNone)
         {
-            const Link& link = links[found->second];
+            const Link& link = links[index];
             nodekit::Link(link.id, link.startPinId, link.endPinId, link.color, 2.0f);
         }
 }

@@ -43,18 +43,16 @@ void Editor::IndexGraph()
     indexedNodes_ = nodes.data();
     indexedLinks_ = links.data();
 
-    nodeIndex_.clear();
-    nodeIndex_.reserve(nodes.size());
+    nodeIndex_.Reset(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i)
     {
-        nodeIndex_.emplace(nodes[i].id, static_cast<uint32_t>(i));
+        nodeIndex_.Insert(nodes[i].id, static_cast<uint32_t>(i));
         nodekit::KeepNode(nodes[i].id);
     }
-    linkIndex_.clear();
-    linkIndex_.reserve(links.size());
+    linkIndex_.Reset(links.size());
     for (size_t i = 0; i < links.size(); ++i)
     {
-        linkIndex_.emplace(links[i].id, static_cast<uint32_t>(i));
+        linkIndex_.Insert(links[i].id, static_cast<uint32_t>(i));
         nodekit::KeepLink(links[i].id, links[i].startPinId, links[i].endPinId);
     }
     CollectLinkedPins();
@@ -70,11 +68,11 @@ void Editor::MeasureNewNodes()
         if (!nodekit::NodeNeedsLayout(node.id))
             continue;
         uint64_t& model = layoutModels_[node.type];
-        const auto modelAt = nodeIndex_.find(model);
-        if (modelAt != nodeIndex_.end())
+        const uint32_t modelAt = nodeIndex_.Find(model);
+        if (modelAt != IdTable::kNone)
         {
-            const bool measured = !nodekit::NodeNeedsLayout(model) && SameTexts(nodes[modelAt->second], node);
-            const bool beingMeasured = std::find(measuredNow_.begin(), measuredNow_.end(), modelAt->second) != measuredNow_.end();
+            const bool measured = !nodekit::NodeNeedsLayout(model) && SameTexts(nodes[modelAt], node);
+            const bool beingMeasured = std::find(measuredNow_.begin(), measuredNow_.end(), modelAt) != measuredNow_.end();
             if (measured || beingMeasured)
                 continue;
         }
@@ -88,14 +86,14 @@ void Editor::MeasureNewNodes()
     {
         if (!nodekit::NodeNeedsLayout(node.id))
             continue;
-        const auto modelAt = nodeIndex_.find(layoutModels_[node.type]);
+        const uint32_t modelAt = nodeIndex_.Find(layoutModels_[node.type]);
         pinIds_.clear();
         for (const Pin& pin : node.inputs)
             pinIds_.push_back(pin.id);
         for (const Pin& pin : node.outputs)
             pinIds_.push_back(pin.id);
-        const bool copied = modelAt != nodeIndex_.end() && SameTexts(nodes[modelAt->second], node) &&
-                            nodekit::CopyNodeLayout(node.id, nodes[modelAt->second].id, pinIds_.data(), static_cast<int>(pinIds_.size()));
+        const bool copied = modelAt != IdTable::kNone && SameTexts(nodes[modelAt], node) &&
+                            nodekit::CopyNodeLayout(node.id, nodes[modelAt].id, pinIds_.data(), static_cast<int>(pinIds_.size()));
         // A node whose model could not be measured this frame waits for the next.
         layoutPending_ |= !copied;
     }

@@ -16,7 +16,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "catalogue.h"
-#include "pin_id_set.h"
+#include "id_table.h"
 #include "imgui.h"
 
 namespace nodekit { struct EditorContext; }
@@ -186,7 +186,7 @@ private:
 
     // Every pin at either end of a link, gathered when the links changed.
     void CollectLinkedPins();
-    PinIdSet linkedPins_;
+    IdTable linkedPins_;
     // Who newNodeLinkPinId named when the popup opened.
     uint64_t newNodeLinkNodeId_ = 0;
     const PinSpec* newNodeLinkSpec_ = nullptr;
@@ -196,7 +196,7 @@ private:
     size_t indexedNodeCount_ = 0, indexedLinkCount_ = 0;
     const Node* indexedNodes_ = nullptr;
     const Link* indexedLinks_ = nullptr;
-    std::unordered_map<uint64_t, uint32_t> nodeIndex_, linkIndex_; // id -> place in nodes, links
+    IdTable nodeIndex_, linkIndex_; // id -> place in nodes, links
     std::unordered_map<const NodeType*, uint64_t> layoutModels_;   // the node each type's layout comes from
     bool layoutPending_ = false;
     // Scratch of the frame, kept for its storage.

@@ -254,19 +254,42 @@ void GetViewRect(ImVec2* min, ImVec2* max)
         *max = ed.viewRect.Max;
 }
 
+namespace {
+
+// What a rectangle meets: through the grid for a small one, by walking the
+// whole pool in order for one that spans many cells (an overview), which
+// also names each object once.
+template <typename Item, typename Meets>
+void FindItems(EditorContext& ed, const SpatialGrid& grid, const std::vector<Item>& items, std::vector<int>& marks,
+               const ImRect& rect, ImVector<uint64_t>& out, Meets&& meets)
+{
+    out.resize(0);
+    if (SpatialGrid::CellsOf(rect).oversized)
+    {
+        for (const Item& item : items)
+            if (meets(item))
+                out.push_back(item.id);
+        return;
+    }
+    const int stamp = ++ed.queryStamp;
+    marks.resize(items.size(), 0);
+    grid.Query(rect, [&](int index) {
+        if (marks[index] != stamp && meets(items[index]))
+        {
+            marks[index] = stamp;
+            out.push_back(items[index].id);
+        }
+    });
+}
+
+} // namespace
+
 void FindNodes(const ImVec2& min, const ImVec2& max, ImVector<NodeId>& out)
 {
     EditorContext& ed = Current();
-    out.resize(0);
     const ImRect rect(min, max);
-    const int stamp = ++ed.queryStamp;
-    ed.nodeMarks.resize(ed.nodes.size(), 0);
-    ed.nodeGrid.Query(rect, [&](int index) {
-        const NodeData& node = ed.nodes[index];
-        if (ed.nodeMarks[index] == stamp || !node.alive || node.deleted || !node.laidOut || !node.Rect().Overlaps(rect))
-            return;
-        ed.nodeMarks[index] = stamp;
-        out.push_back(node.id);
+    FindItems(ed, ed.nodeGrid, ed.nodes, ed.nodeMarks, rect, out, [&](const NodeData& node) {
+        return node.alive && !node.deleted && node.laidOut && node.Rect().Overlaps(rect);
     });
 }
 
@@ -274,16 +297,9 @@ void FindLinks(const ImVec2& min, const ImVec2& max, ImVector<LinkId>& out)
 {
     EditorContext& ed = Current();
     ResolveWaitingLinks(ed);
-    out.resize(0);
     const ImRect rect(min, max);
-    const int stamp = ++ed.queryStamp;
-    ed.linkMarks.resize(ed.links.size(), 0);
-    ed.linkGrid.Query(rect, [&](int index) {
-        const LinkData& link = ed.links[index];
-        if (ed.linkMarks[index] == stamp || !link.alive || link.deleted || !link.hasGeometry || !link.bounds.Overlaps(rect))
-            return;
-        ed.linkMarks[index] = stamp;
-        out.push_back(link.id);
+    FindItems(ed, ed.linkGrid, ed.links, ed.linkMarks, rect, out, [&](const LinkData& link) {
+        return link.alive && !link.deleted && link.hasGeometry && link.bounds.Overlaps(rect);
     });
 }
 

@@ -320,10 +320,13 @@ bool DeclareLink(EditorContext& ed, int index, PinId startPinId, PinId endPinId)
     {
         link.startPinId = startPinId;
         link.endPinId = endPinId;
+        DetachLinkEnds(ed, index);
         DropGeometry(ed, index);
         changed = true;
     }
-    if (ResolveLinkEnds(ed, link))
+    // A link's curve follows its pins as they move or are laid out again,
+    // so an unchanged link need not look at them.
+    if ((link.hasGeometry && link.strength == ed.style.LinkStrength) || ResolveLinkEnds(ed, link))
         return true;
     // A new link to a pin the kit has not seen: a node skipped off screen
     // may have new contents. Begin decides on a refresh pass.
@@ -361,7 +364,9 @@ bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, floa
     return true;
 }
 
-// Links are drawn together under the nodes, with the frame's final hover and selection.
+// Links are drawn together under the nodes, with the frame's final hover and
+// selection. One that would cover less than a pixel is left out: its nodes
+// hide it.
 void DrawLinks(EditorContext& ed, ImDrawList* drawList)
 {
     const float minThickness = 1.0f / ed.zoom;
@@ -369,6 +374,8 @@ void DrawLinks(EditorContext& ed, ImDrawList* drawList)
     {
         const LinkData& link = ed.links[index];
         if (!link.alive || link.deleted)
+            continue;
+        if (link.bounds.GetWidth() < minThickness && link.bounds.GetHeight() < minThickness && !link.selected)
             continue;
         const Bezier curve = LinkCurve(link.p0, link.p3, link.strength);
         const float thickness = ImMax(link.thickness, minThickness);
