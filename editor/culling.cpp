@@ -3,6 +3,7 @@
 // their type, and each frame looks up what meets the view.
 #include <algorithm>
 
+#include "current_canvas.h"
 #include "editor.h"
 #include "nodekit.h"
 
@@ -97,6 +98,14 @@ void Editor::MeasureNewNodes()
         // A node whose model could not be measured this frame waits for the next.
         layoutPending_ |= !copied;
     }
+}
+
+bool Editor::WantsFrame() const
+{
+    if (layoutPending_ || selectAfterDraw_ || GraphChanged())
+        return true;
+    CurrentCanvas canvas(context);
+    return nodekit::IsLayoutPending();
 }
 
 void Editor::FindVisible(ImVec2& min, ImVec2& max) const

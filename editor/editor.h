@@ -151,6 +151,9 @@ public:
 
     // The canvas, once per frame inside the current window.
     void Draw();
+    // Whether the next frame has work of its own to do (nodes to lay out, a
+    // selection to apply, a changed graph to show) even if no input comes.
+    bool WantsFrame() const;
 
 private:
     // Culling: a frame submits the nodes and links that meet the view, found

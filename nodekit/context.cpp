@@ -318,6 +318,12 @@ bool NodeNeedsLayout(NodeId id)
     return !node || !node->laidOut || node->stale;
 }
 
+bool IsLayoutPending()
+{
+    const EditorContext& ed = Current();
+    return ed.deferredLayouts > 0 || ed.refreshing || ed.staleLinkSeen || ed.navigateRequest != 0 || ed.viewRequest;
+}
+
 // ---------------------------------------------------------------------------
 // Positions.
 

@@ -178,6 +178,9 @@ void KeepLink(LinkId id, PinId startPinId, PinId endPinId);
 NodeId GetActiveWidgetNode();
 // Whether BeginNode would measure the node: never laid out, or placed anew.
 bool NodeNeedsLayout(NodeId id);
+// Whether the kit wants more frames for work of its own: nodes waiting for
+// their layout, or a pass that measures them again.
+bool IsLayoutPending();
 // Gives node `id` the layout of `model`: its size, and the pins `pins`
 // (`pinCount` of them, in the order the model's pins were first submitted)
 // at the same places relative to the node. For nodes the caller knows look

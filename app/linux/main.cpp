@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 
 #include "app.h"
 #include "command_line.h"
 #include "desktop.h"
 #include "file_drops.h"
+#include "frame_pacing.h"
 #include "gl_frame.h"
 #include "gtk_modal.h"
 #include "imgui.h"
@@ -21,11 +23,42 @@
 
 namespace {
 
+// Ends the loop's wait for events from another thread (the quit watch's),
+// while SDL's event queue is up.
+class LoopWaker
+{
+public:
+    void Wake()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!ready_)
+            return;
+        SDL_Event wake = {};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    }
+    void SetReady(bool ready)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ready_ = ready;
+    }
+
+private:
+    std::mutex mutex_;
+    bool ready_ = false;
+};
+
 // Each resource is released in reverse order of creation when main returns.
 struct SdlVideo
 {
+    explicit SdlVideo(LoopWaker& waker) : waker(waker) { waker.SetReady(ok); }
+    ~SdlVideo()
+    {
+        waker.SetReady(false);
+        SDL_Quit();
+    }
+    LoopWaker& waker;
     bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
-    ~SdlVideo() { SDL_Quit(); }
 };
 
 struct Window
@@ -75,13 +108,15 @@ int Fail(const char* what)
     return 1;
 }
 
-// Takes every queued event; true when a quit was among them.
-bool DrainEvents(SDL_Window* window, FileDrops& drops)
+// Takes every queued event, counting them in `taken`; true when a quit was among them.
+bool DrainEvents(SDL_Window* window, FileDrops& drops, int& taken)
 {
     bool quit = false;
+    taken = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
+        ++taken;
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT)
             quit = true;
@@ -92,6 +127,16 @@ bool DrainEvents(SDL_Window* window, FileDrops& drops)
             drops.Handle(event);
     }
     return quit;
+}
+
+// Sleeps until an event comes, or for at most `milliseconds` (kWaitForever:
+// no limit, 0: not at all). The event stays queued for DrainEvents.
+void WaitForEvent(int milliseconds)
+{
+    if (milliseconds == kWaitForever)
+        SDL_WaitEvent(nullptr);
+    else if (milliseconds > 0)
+        SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 } // namespace
@@ -106,7 +151,11 @@ int main(int argc, char** argv)
 
     // Before any other thread starts: SIGTERM and SIGINT end the program
     // even while a dialog or a box is up, which closes as cancelled.
-    QuitWatch quit(WakeModal);
+    LoopWaker waker;
+    QuitWatch quit([&waker] {
+        WakeModal();
+        waker.Wake();
+    });
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
     // The window manager groups and themes us by this class.
@@ -119,7 +168,7 @@ int main(int argc, char** argv)
     if (!getenv("SDL_VIDEODRIVER") || !*getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 
-    SdlVideo video;
+    SdlVideo video(waker);
     if (!video.ok)
         return Fail("cannot open the display (is DISPLAY set?)");
 
@@ -148,11 +197,14 @@ int main(int argc, char** argv)
     AppInit(io);
 
     FileDrops drops;
+    FramePacing pacing;
     int clientWidth = 0, clientHeight = 0;
     for (;;)
     {
-        if (DrainEvents(window.handle, drops) || quit.Requested())
+        int events = 0;
+        if (DrainEvents(window.handle, drops, events) || quit.Requested())
             break;
+        pacing.EventsTaken(events);
         const Uint32 flags = SDL_GetWindowFlags(window.handle);
         if (flags & SDL_WINDOW_MINIMIZED)
         {
@@ -174,6 +226,7 @@ int main(int argc, char** argv)
 
         RenderUiFrame(clientWidth, clientHeight);
         SDL_GL_SwapWindow(window.handle);
+        WaitForEvent(pacing.WaitAfterFrame(CurrentFrameDemand()));
     }
 
     AppShutdown();

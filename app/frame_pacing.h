@@ -1,0 +1,37 @@
+// When the frame loop draws. A frame costs work and, under software OpenGL,
+// a good part of a core, so the loop draws only when something happened or
+// is moving: at once for every event and for the frame after it (hover and
+// release states settle), continuously while a button is held or the UI is
+// still settling, and at the moments a blinking caret or timed work needs.
+// Otherwise it waits for the next event. The platform loops ask this after
+// each frame and wait as told.
+#pragma once
+
+#include <chrono>
+
+// What the frame just built asks of the next ones.
+struct FrameDemand
+{
+    bool busy = false;       // something moves or settles: draw again at once
+    bool caretBlinks = false; // a text field has the keyboard
+    std::chrono::milliseconds untilCaretToggle{0};
+    std::chrono::milliseconds untilTimedWork = std::chrono::milliseconds::max(); // the recovery copy
+};
+
+constexpr int kWaitForever = -1;
+
+struct FramePacing
+{
+    // Frames owed without waiting: the first ones, then each event's and the one after it.
+    int framesOwed = 2;
+
+    // The loop took `events` events (window, input, wake-ups) before a frame.
+    void EventsTaken(int events);
+    // After a frame: how long the loop may wait for an event before the next
+    // one, in milliseconds; 0 draws at once, kWaitForever waits for an event.
+    int WaitAfterFrame(const FrameDemand& demand);
+};
+
+// The demand of the frame just built, from Dear ImGui's state, the editor's
+// and the recovery copy's. Between frames, with the UI context current.
+FrameDemand CurrentFrameDemand();
