@@ -35,24 +35,36 @@ std::chrono::milliseconds UntilCaretToggle(float anim)
 
 } // namespace
 
-void FramePacing::EventsTaken(int events)
+bool FramePacing::DrawNow(int events, Clock::time_point now)
 {
     if (events > 0)
         framesOwed = std::max(framesOwed, kFramesPerEvent);
+    return framesOwed > 0 || now >= due;
 }
 
-int FramePacing::WaitAfterFrame(const FrameDemand& demand)
+void FramePacing::FrameDone(const FrameDemand& demand, Clock::time_point now)
 {
     if (framesOwed > 0)
         --framesOwed;
-    if (framesOwed > 0 || demand.busy)
-        return 0;
+    if (demand.busy)
+    {
+        due = now;
+        return;
+    }
     std::chrono::milliseconds wait = demand.untilTimedWork;
     if (demand.caretBlinks)
         wait = std::min(wait, demand.untilCaretToggle);
-    if (wait == std::chrono::milliseconds::max())
+    // Far off is never: a day of waiting is woken by some event anyway.
+    due = wait >= std::chrono::hours(24) ? Clock::time_point::max() : now + wait;
+}
+
+int FramePacing::WaitMilliseconds(Clock::time_point now) const
+{
+    if (framesOwed > 0 || now >= due)
+        return 0;
+    if (due == Clock::time_point::max())
         return kWaitForever;
-    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(wait.count(), 0, 24 * 3600 * 1000));
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
 }
 
 FrameDemand CurrentFrameDemand()

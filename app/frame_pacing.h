@@ -20,16 +20,24 @@ struct FrameDemand
 
 constexpr int kWaitForever = -1;
 
+// The loop, on both platforms:
+//   take the events; if DrawNow: build and show a frame, then FrameDone;
+//   then wait for an event for at most WaitMilliseconds.
 struct FramePacing
 {
+    using Clock = std::chrono::steady_clock;
+
     // Frames owed without waiting: the first ones, then each event's and the one after it.
     int framesOwed = 2;
+    // When a frame is due without an event; the most: never.
+    Clock::time_point due = Clock::time_point::max();
 
-    // The loop took `events` events (window, input, wake-ups) before a frame.
-    void EventsTaken(int events);
-    // After a frame: how long the loop may wait for an event before the next
-    // one, in milliseconds; 0 draws at once, kWaitForever waits for an event.
-    int WaitAfterFrame(const FrameDemand& demand);
+    // Whether to draw now, after the loop took `events` events that need a frame.
+    bool DrawNow(int events, Clock::time_point now);
+    // A frame was shown; `demand` is what it asks of the next ones.
+    void FrameDone(const FrameDemand& demand, Clock::time_point now);
+    // How long the loop may wait for an event: 0 not at all, kWaitForever no limit.
+    int WaitMilliseconds(Clock::time_point now) const;
 };
 
 // The demand of the frame just built, from Dear ImGui's state, the editor's

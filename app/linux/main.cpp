@@ -204,7 +204,11 @@ int main(int argc, char** argv)
         int events = 0;
         if (DrainEvents(window.handle, drops, events) || quit.Requested())
             break;
-        pacing.EventsTaken(events);
+        if (!pacing.DrawNow(events, FramePacing::Clock::now()))
+        {
+            WaitForEvent(pacing.WaitMilliseconds(FramePacing::Clock::now()));
+            continue;
+        }
         const Uint32 flags = SDL_GetWindowFlags(window.handle);
         if (flags & SDL_WINDOW_MINIMIZED)
         {
@@ -226,7 +230,8 @@ int main(int argc, char** argv)
 
         RenderUiFrame(clientWidth, clientHeight);
         SDL_GL_SwapWindow(window.handle);
-        WaitForEvent(pacing.WaitAfterFrame(CurrentFrameDemand()));
+        pacing.FrameDone(CurrentFrameDemand(), FramePacing::Clock::now());
+        WaitForEvent(pacing.WaitMilliseconds(FramePacing::Clock::now()));
     }
 
     AppShutdown();

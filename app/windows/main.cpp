@@ -9,6 +9,7 @@
 #include "app.h"
 #include "arguments.h"
 #include "desktop.h"
+#include "frame_pacing.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_win32.h"
@@ -132,10 +133,17 @@ int main(int, char**)
     ImGuiIO& io = ImGui::GetIO();
     AppInit(io);
 
+    FramePacing pacing;
     for (;;)
     {
-        if (DrainMessages())
+        int messages = 0;
+        if (DrainMessages(&messages))
             break;
+        if (!pacing.DrawNow(messages, FramePacing::Clock::now()))
+        {
+            WaitForMessage(pacing.WaitMilliseconds(FramePacing::Clock::now()));
+            continue;
+        }
         if (IsIconic(mainWindow))
         {
             Sleep(10);
@@ -157,6 +165,8 @@ int main(int, char**)
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         glFinish();
         SwapBuffers(windowDC);
+        pacing.FrameDone(CurrentFrameDemand(), FramePacing::Clock::now());
+        WaitForMessage(pacing.WaitMilliseconds(FramePacing::Clock::now()));
     }
 
     AppShutdown();
