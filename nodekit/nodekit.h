@@ -124,8 +124,8 @@ void PinPivotAlignment(const ImVec2& alignment); // 0..1 within the pivot rectan
 void PinPivotSize(const ImVec2& size);           // zero: a point
 void EndPin();
 
-// Links, from an output pin to an input pin, every frame. False while an end
-// is a pin the kit has not seen laid out.
+// Links, from an output pin to an input pin, every frame (or, culling, those
+// that meet the view). False while an end is a pin the kit has not seen laid out.
 bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color = ImVec4(1, 1, 1, 1),
           float thickness = 1.0f);
 

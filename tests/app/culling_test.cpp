@@ -134,6 +134,22 @@ TEST_F(CullingTest, NodesScrolledOutAndBackKeepPositionSizeSelectionAndLinks)
     EXPECT_TRUE(found.contains(link.id));
 }
 
+TEST_F(CullingTest, AFieldKeepsWhatIsTypedWhileItsNodeIsPannedAway)
+{
+    const uint64_t file = editor->nodes[0].inputs[0].id; // a text field
+    Activate(file);
+    ui.Type("walk");
+    Frame();
+    for (int i = 0; i < 3; ++i)
+        ui.Drag(ImVec2(1400, 900), ImVec2(200, 150), body, 1, 4);
+    ASSERT_FALSE(ViewRect().Overlaps(NodeRect(editor->nodes[0].id))) << "the node never left the view";
+    ui.Type(".anim");
+    Frame();
+    ui.Tap(ImGuiKey_Enter, body);
+    Frames(2);
+    EXPECT_EQ(std::get<std::string>(editor->FindPin(file)->value), "walk.anim");
+}
+
 TEST_F(CullingTest, DraggingANodeMovesItsLinksToNodesOffScreen)
 {
     // The default graph's two nodes, linked, the actor far below the view.
