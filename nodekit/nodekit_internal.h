@@ -163,7 +163,7 @@ struct LinkData
     int nextAtEnd = -1;   // next LinkEnd in the end pin's list
     int lastFrame = -1;
     bool waiting = false; // an end is a pin the kit does not know: in waitingLinks
-    int waitPass = -1;
+    int waitPass = -1;    // the try of ResolveWaitingLinks that last looked at it
     bool alive = false;
     bool hasGeometry = false;
     bool selected = false;

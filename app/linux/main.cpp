@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
 
 #include "app.h"
 #include "command_line.h"
 #include "desktop.h"
+#include "event_wait.h"
 #include "file_drops.h"
 #include "frame_pacing.h"
 #include "gl_frame.h"
@@ -22,31 +22,6 @@
 #include "window_icon.h"
 
 namespace {
-
-// Ends the loop's wait for events from another thread (the quit watch's),
-// while SDL's event queue is up.
-class LoopWaker
-{
-public:
-    void Wake()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!ready_)
-            return;
-        SDL_Event wake = {};
-        wake.type = SDL_USEREVENT;
-        SDL_PushEvent(&wake);
-    }
-    void SetReady(bool ready)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ready_ = ready;
-    }
-
-private:
-    std::mutex mutex_;
-    bool ready_ = false;
-};
 
 // Each resource is released in reverse order of creation when main returns.
 struct SdlVideo
@@ -127,16 +102,6 @@ bool DrainEvents(SDL_Window* window, FileDrops& drops, int& taken)
             drops.Handle(event);
     }
     return quit;
-}
-
-// Sleeps until an event comes, or for at most `milliseconds` (kWaitForever:
-// no limit, 0: not at all). The event stays queued for DrainEvents.
-void WaitForEvent(int milliseconds)
-{
-    if (milliseconds == kWaitForever)
-        SDL_WaitEvent(nullptr);
-    else if (milliseconds > 0)
-        SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 } // namespace
