@@ -15,6 +15,7 @@
 // status line never hear of them.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 
 // From AppInit, once the editor exists.
@@ -28,6 +29,9 @@ void AnnounceRecoveryCopy();
 // interval has passed since the last one, and ends the word of an earlier
 // copy once the graph has changed.
 void UpdateRecoveryCopy();
+// How long until UpdateRecoveryCopy next hands a copy over; the most there
+// is when this run keeps no copies. The loop wakes for it while idle.
+std::chrono::milliseconds UntilRecoveryCopy();
 // From AppShutdown, while the editor still exists: the last copy, written
 // (or given up) by the time this returns; the worker is gone then.
 void FinishRecoveryCopies();

@@ -43,7 +43,10 @@ ImU32 HeaderOverBackground(ImU32 header, ImU32 background)
 // as a plain box was.
 void DrawNodeSummary(EditorContext& ed, const NodeData& node, ImDrawList* drawList, float rounding)
 {
-    const ImRect rect = node.Rect();
+    // A node smaller than a pixel still shows as one, where it is.
+    const float pixel = 1.0f / ed.zoom;
+    ImRect rect = node.Rect();
+    rect.Max = ImVec2(ImMax(rect.Max.x, rect.Min.x + pixel), ImMax(rect.Max.y, rect.Min.y + pixel));
     const ImU32 background = ed.style.NodeBackgroundColor;
     if (node.headerColor == 0)
     {

@@ -133,6 +133,7 @@ void Minimap(const ImVec2& size)
     if (!ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
         ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     const bool hovered = ImGui::IsWindowHovered();
+    ed.minimapWindow = ImGui::GetCurrentWindow();
 
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     drawList->AddRectFilled(rect.Min, rect.Max, kBackground, 4.0f);
