@@ -86,21 +86,48 @@ void Rebuild(EditorContext& ed, MinimapPicture& picture, const ImVec2& size, uin
                 picture.cells[static_cast<size_t>(y) * columns + x] = color;
     }
 
+    // A run the row above ends in the same way grows down instead: a node
+    // becomes one rectangle, not one per row of cells.
+    size_t above = 0, aboveEnd = 0;
     for (int y = 0; y < rows; ++y)
     {
         const ImU32* row = &picture.cells[static_cast<size_t>(y) * columns];
+        const size_t rowStart = picture.runs.size();
         for (int x = 0; x < columns;)
         {
-            const ImU32 color = row[x];
+            const ImU32 cell = row[x];
             int end = x + 1;
-            while (end < columns && row[end] == color)
+            while (end < columns && row[end] == cell)
                 ++end;
-            if (color != 0)
-                picture.runs.push_back({x * kCell, y * kCell, end * kCell, (y + 1) * kCell,
-                                        color == kLinkCell ? kLinkColor : color});
+            if (cell != 0)
+            {
+                const float x0 = x * kCell, x1 = end * kCell;
+                const ImU32 color = cell == kLinkCell ? kLinkColor : cell;
+                while (above < aboveEnd && picture.runs[above].x0 < x0)
+                    ++above;
+                const MinimapRun* up = above < aboveEnd ? &picture.runs[above] : nullptr;
+                if (up && up->x0 == x0 && up->x1 == x1 && up->color == color && up->y1 == y * kCell)
+                {
+                    // Moved to this row's end, within reach of the next row; the old place is dropped.
+                    MinimapRun grown = *up;
+                    grown.y1 = (y + 1) * kCell;
+                    picture.runs[above].color = 0;
+                    picture.runs.push_back(grown);
+                }
+                else
+                    picture.runs.push_back({x0, y * kCell, x1, (y + 1) * kCell, color});
+            }
             x = end;
         }
+        above = rowStart;
+        aboveEnd = picture.runs.size();
     }
+    // Drop the runs that grew into a copy.
+    size_t kept = 0;
+    for (const MinimapRun& run : picture.runs)
+        if (run.color != 0)
+            picture.runs[kept++] = run;
+    picture.runs.resize(kept);
 }
 
 } // namespace
