@@ -13,6 +13,7 @@
 #include "file_commands.h"
 #include "platform.h"
 #include "recovery_copy.h"
+#include "ui_fonts.h"
 
 std::filesystem::path pendingOpenPath;
 std::unique_ptr<Editor> editor;
@@ -25,6 +26,14 @@ ImFont* fontValue = nullptr;
 namespace {
 
 constexpr float kStatusMargin = 20.0f;
+const char* const kUiFace = "Arial";
+
+// The fonts of the UI context AppInit set up.
+std::unique_ptr<UiFonts>& Fonts()
+{
+    static std::unique_ptr<UiFonts> fonts;
+    return fonts;
+}
 
 } // namespace
 
@@ -36,16 +45,14 @@ ImFont* LoadSystemFont(const char* faceName, float sizePixels, ImGuiIO& io)
     const FontBytes font = platform.systemFont(faceName);
     if (font.data.empty())
         return nullptr;
+    if (!Fonts())
+        Fonts() = std::make_unique<UiFonts>();
+    return Fonts()->AddFont(*io.Fonts, font, sizePixels);
+}
 
-    // The atlas reads the bytes whenever it (re)builds, so it gets a copy it owns and frees.
-    void* bytes = IM_ALLOC(font.data.size());
-    std::memcpy(bytes, font.data.data(), font.data.size());
-    ImFontConfig config;
-    config.FontDataOwnedByAtlas = true;
-    config.OversampleH = 2;
-    config.OversampleV = 2;
-    config.FontNo = font.faceIndex;
-    return io.Fonts->AddFontFromMemoryTTF(bytes, static_cast<int>(font.data.size()), sizePixels, &config);
+bool AppUpdateFonts()
+{
+    return Fonts() && Fonts()->Update(CurrentPlatform(), kUiFace);
 }
 
 std::string TimeOfDayText()
@@ -73,13 +80,20 @@ void AppInit(ImGuiIO& io)
     ImGui::GetStyle().Colors[ImGuiCol_PopupBg] = ImVec4(0, 0, 0, 0.5f);
 
     // The first font added is the default one.
-    fontCanvas = LoadSystemFont("Arial", 22.0f, io);
-    fontMenu = LoadSystemFont("Arial", 16.0f, io);
-    fontValue = LoadSystemFont("Arial", 18.5f, io);
+    Fonts().reset();
+    fontCanvas = LoadSystemFont(kUiFace, 22.0f, io);
+    fontMenu = LoadSystemFont(kUiFace, 16.0f, io);
+    fontValue = LoadSystemFont(kUiFace, 18.5f, io);
+    if (Fonts())
+        Fonts()->Build();
 
     editor.reset();
     editor = std::make_unique<Editor>();
     editor->valueFont = fontValue;
+    editor->onWideText = [](const char* text, const char* end) {
+        if (Fonts())
+            Fonts()->Note(text, end);
+    };
     StartRecoveryCopies();
 }
 
@@ -92,6 +106,10 @@ void AppFrame(ImGuiIO& io)
 
     HandleFileRequests();
     HandleEditShortcuts();
+    // What is typed this frame may be new to the fonts (a popup's field, say).
+    if (Fonts())
+        for (const ImWchar typed : io.InputQueueCharacters)
+            Fonts()->Note(typed);
 
     if (ImGui::BeginMenuBar())
     {
@@ -99,6 +117,8 @@ void AppFrame(ImGuiIO& io)
         ShowEditMenu();
         const char* status = statusText.c_str();
         const char* statusEnd = status + statusText.size();
+        if (Fonts())
+            Fonts()->Note(status, statusEnd);
         const float width = ImGui::CalcTextSize(status, statusEnd).x;
         // Measured from the window's edge, not from the menu bar's content start.
         const float left = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - width - kStatusMargin;
@@ -123,4 +143,5 @@ void AppShutdown()
 {
     FinishRecoveryCopies();
     editor.reset();
+    Fonts().reset();
 }

@@ -23,6 +23,10 @@ extern ImFont* fontValue;                 // 18.5 px, the literal fields inside 
 void AppInit(ImGuiIO& io);
 void AppFrame(ImGuiIO& io);
 void AppShutdown();
+// Between frames (never inside one): gives the font atlas the characters the
+// last frames showed that it lacked, and builds it again. True when it did:
+// the renderer must upload the atlas texture again.
+bool AppUpdateFonts();
 
 // The installed face that best matches `faceName`, added to the font atlas at
 // `sizePixels`; null when the desktop has no font for it.

@@ -106,6 +106,9 @@ public:
 
     // The font of the literal fields inside nodes; null gives the default font.
     ImFont* valueFont = nullptr;
+    // Told of each text the canvas shows that holds characters beyond ASCII,
+    // so the fonts can fetch their glyphs; empty: nobody asks.
+    std::function<void(const char* text, const char* end)> onWideText;
 
     // Undo and redo. Whatever changes the graph ends its step with EndStep.
     std::unique_ptr<History> history;
@@ -155,6 +158,7 @@ private:
     void DrawNodes();
     void DrawPinIcon(const Pin& pin, bool linked, int alpha);
     void DrawLiteralEditor(Pin& pin);
+    void TextOf(const std::string& text);
     // The graph may have changed: the next undo or redo ends a step first.
     void Touch();
     // ClearInteraction for a graph the history has just put back.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include "app.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 
@@ -26,4 +27,13 @@ void RenderUiFrame(int width, int height)
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glFinish();
+}
+
+void UploadNewGlyphs()
+{
+    // Building the atlas forgot the texture it had: the renderer makes a new one.
+    if (!AppUpdateFonts())
+        return;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
 }

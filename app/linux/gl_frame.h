@@ -8,3 +8,7 @@ void RequestGlContext();
 // Draws the current Dear ImGui draw data over opaque black into the viewport
 // (0, 0, width, height) and waits until it is drawn.
 void RenderUiFrame(int width, int height);
+
+// Between frames: when the font atlas gained glyphs, uploads its texture again.
+// Not before the first frame, which makes the first texture.
+void UploadNewGlyphs();

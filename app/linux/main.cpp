@@ -163,6 +163,7 @@ int main(int argc, char** argv)
             SDL_Delay(20);
         SDL_GL_GetDrawableSize(window.handle, &clientWidth, &clientHeight);
 
+        UploadNewGlyphs();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();

@@ -128,6 +128,7 @@ int RenderGraphPicture(const CommandLine& request, std::ostream& err)
 
     DrawGraphPicture(*editor, fontCanvas, [&](const std::function<void()>& body) {
         io.DeltaTime = 1.0f / 60.0f;
+        UploadNewGlyphs();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         body();
