@@ -84,8 +84,6 @@ void AppInit(ImGuiIO& io)
     fontCanvas = LoadSystemFont(kUiFace, 22.0f, io);
     fontMenu = LoadSystemFont(kUiFace, 16.0f, io);
     fontValue = LoadSystemFont(kUiFace, 18.5f, io);
-    if (Fonts())
-        Fonts()->Build();
 
     editor.reset();
     editor = std::make_unique<Editor>();

@@ -81,7 +81,6 @@ UiFonts::UiFonts() : sources_(std::make_unique<UiFontSources>()), known_(0x10000
 {
     for (unsigned int c = 0; c < kLatin1End; ++c)
         known_[c / 64] |= uint64_t(1) << (c % 64);
-    known_[kBoxCharacter / 64] |= uint64_t(1) << (kBoxCharacter % 64);
 }
 
 UiFonts::~UiFonts() = default;
@@ -128,7 +127,7 @@ ImFont* UiFonts::AddFont(ImFontAtlas& atlas, const FontBytes& bytes, float sizeP
 void UiFonts::Note(unsigned int c)
 {
     if (c >= 0x10000)
-        return; // beyond what the atlas's characters can name: drawn as the box
+        c = kBoxCharacter; // beyond what the atlas's characters can name: drawn as the box
     uint64_t& word = known_[c / 64];
     const uint64_t bit = uint64_t(1) << (c % 64);
     if (word & bit)
@@ -168,7 +167,7 @@ bool UiFonts::Update(const Platform& platform, const char* face)
     // The characters no face we have draws: the desktop may know one that does.
     std::u32string uncovered;
     for (const ImWchar c : pending_)
-        if (std::none_of(faces.begin(), faces.end(), [c](const Face* f) { return f->Has(c); }))
+        if (c != kBoxCharacter && std::none_of(faces.begin(), faces.end(), [c](const Face* f) { return f->Has(c); }))
             uncovered.push_back(c);
     if (!uncovered.empty() && platform.fallbackFaces && platform.fallbackFont)
     {
@@ -215,6 +214,8 @@ bool UiFonts::Update(const Platform& platform, const char* face)
         }
     }
 
+    // The box is no character to look for; it only asks for one build, which paints it.
+    pending_.erase(std::remove(pending_.begin(), pending_.end(), kBoxCharacter), pending_.end());
     inUse_.insert(inUse_.end(), pending_.begin(), pending_.end());
     std::sort(inUse_.begin(), inUse_.end());
     pending_.clear();
@@ -242,13 +243,6 @@ void UiFonts::BuildAtlas()
         for (const size_t config : face.configs)
             atlas_->ConfigData[static_cast<int>(config)].GlyphRanges = ranges;
     }
-    Build();
-}
-
-void UiFonts::Build()
-{
-    if (!atlas_)
-        return;
     atlas_->ClearTexData();
     atlas_->Build();
     ++builds_;

@@ -43,10 +43,8 @@ public:
     // How many times Update built the atlas.
     int Builds() const { return builds_; }
 
-    // Builds the atlas as it stands, with the box that missing characters draw as.
-    void Build();
-
 private:
+    // Builds the atlas, with the box that missing characters draw as.
     void BuildAtlas();
     void PaintBoxes();
 

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "file_dialog.h"
+#include "font_fallback.h"
 #include "main_window.h"
 #include "system_font.h"
 #include "wide_text.h"
@@ -43,6 +44,8 @@ Platform MakeDesktopPlatform()
     desktop.showError = ShowErrorBox;
     desktop.showFileDialog = ShowBlendFileDialog;
     desktop.systemFont = SystemFontBytes;
+    desktop.fallbackFaces = FallbackFaces;
+    desktop.fallbackFont = FallbackFontBytes;
     desktop.now = [] { return std::time(nullptr); };
     desktop.stateFolder = StateFolder;
     return desktop;

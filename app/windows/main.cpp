@@ -144,6 +144,12 @@ int main(int, char**)
         if (GetFocus() != mainWindow)
             Sleep(20);
 
+        // New glyphs since the last frame: the atlas was built again, and forgot its texture.
+        if (AppUpdateFonts())
+        {
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        }
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplWin32_NewFrame();
         ImGui::NewFrame();

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "wide_text.h"
+
 namespace {
 
 struct MemoryDC
@@ -36,18 +38,13 @@ struct Selection
 // 16 pixels, the menu font's.
 constexpr int kCharacterHeight = 16;
 
-} // namespace
-
-FontBytes SystemFontBytes(const char* faceName)
+// The whole file of a font GDI made.
+FontBytes BytesOf(HFONT handle)
 {
     FontBytes font;
+    const GdiFont gdiFont{handle};
     const MemoryDC memory;
-    if (!memory.dc)
-        return font;
-    const GdiFont gdiFont{CreateFontA(-kCharacterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                      faceName)};
-    if (!gdiFont.handle)
+    if (!memory.dc || !gdiFont.handle)
         return font;
     const Selection selected{memory.dc, SelectObject(memory.dc, gdiFont.handle)};
     // Table 0 at offset 0: the whole file.
@@ -58,4 +55,23 @@ FontBytes SystemFontBytes(const char* faceName)
     if (GetFontData(memory.dc, 0, 0, font.data.data(), size) == GDI_ERROR)
         font.data.clear();
     return font;
+}
+
+} // namespace
+
+FontBytes SystemFontBytes(const char* faceName)
+{
+    return BytesOf(CreateFontA(-kCharacterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                               faceName));
+}
+
+FontBytes FallbackFontBytes(const std::string& faceName)
+{
+    const std::wstring name = WideFromUtf8(faceName);
+    if (name.empty() || name.size() >= LF_FACESIZE)
+        return FontBytes{};
+    return BytesOf(CreateFontW(-kCharacterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                               name.c_str()));
 }

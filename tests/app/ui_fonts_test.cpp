@@ -57,6 +57,7 @@ public:
         SetPlatform(platform);
         ui.Io().Fonts->Clear();
         AppInit(ui.Io());
+        BuildAtlasAsTheRendererDoes();
         ASSERT_NE(fontMenu, nullptr);
         Steps(3);
     }

@@ -48,6 +48,14 @@ inline bool Drew(const ImFontGlyph& glyph)
     return false;
 }
 
+// The renderer builds the atlas before its first frame, for its texture.
+inline void BuildAtlasAsTheRendererDoes()
+{
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
 // The main window as the frame loop runs it: the font update between frames.
 class ScriptGlyphs
 {
@@ -57,6 +65,7 @@ public:
         SetPlatform(platform);
         ui.Io().Fonts->Clear();
         AppInit(ui.Io());
+        BuildAtlasAsTheRendererDoes();
     }
     ~ScriptGlyphs() { AppShutdown(); }
 
