@@ -11,19 +11,19 @@ namespace {
 // where the named one is missing (as under Wine).
 struct ScriptFace
 {
-    const char* name;
+    const wchar_t* name;
     BYTE charset;
 };
 const ScriptFace kScriptFaces[] = {
-    {"Segoe UI", DEFAULT_CHARSET},
-    {"Yu Gothic UI", SHIFTJIS_CHARSET},
-    {"Meiryo", SHIFTJIS_CHARSET},
-    {"MS Gothic", SHIFTJIS_CHARSET},
-    {"Microsoft YaHei", GB2312_CHARSET},
-    {"Microsoft JhengHei", CHINESEBIG5_CHARSET},
-    {"Malgun Gothic", HANGUL_CHARSET},
-    {"Nirmala UI", DEFAULT_CHARSET},
-    {"Segoe UI Symbol", DEFAULT_CHARSET},
+    {L"Segoe UI", DEFAULT_CHARSET},
+    {L"Yu Gothic UI", SHIFTJIS_CHARSET},
+    {L"Meiryo", SHIFTJIS_CHARSET},
+    {L"MS Gothic", SHIFTJIS_CHARSET},
+    {L"Microsoft YaHei", GB2312_CHARSET},
+    {L"Microsoft JhengHei", CHINESEBIG5_CHARSET},
+    {L"Malgun Gothic", HANGUL_CHARSET},
+    {L"Nirmala UI", DEFAULT_CHARSET},
+    {L"Segoe UI Symbol", DEFAULT_CHARSET},
 };
 
 struct MemoryDC
@@ -41,9 +41,9 @@ struct SelectedFont
     HDC dc;
     HFONT font;
     HGDIOBJ previous;
-    SelectedFont(HDC dc, const char* name, BYTE charset)
+    SelectedFont(HDC dc, const wchar_t* name, BYTE charset)
         : dc(dc),
-          font(CreateFontA(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
+          font(CreateFontW(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name)),
           previous(font ? SelectObject(dc, font) : nullptr)
     {
@@ -103,6 +103,27 @@ std::string SelectedFace(HDC dc)
     return text;
 }
 
+// Every installed TrueType or OpenType family, once, by name.
+std::vector<std::wstring> InstalledFaces(HDC dc)
+{
+    std::vector<std::wstring> names;
+    LOGFONTW all = {};
+    all.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(
+        dc, &all,
+        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM found) -> int {
+            auto& names = *reinterpret_cast<std::vector<std::wstring>*>(found);
+            const std::wstring name = font->lfFaceName;
+            // '@' faces are the vertical forms of others.
+            if ((type & TRUETYPE_FONTTYPE) && !name.empty() && name[0] != L'@' &&
+                std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&names), 0);
+    return names;
+}
+
 // Takes the face when it draws characters still `left`, and strikes them off.
 void TakeIfItDraws(HDC dc, std::u32string& left, std::vector<std::string>& faces)
 {
@@ -127,9 +148,15 @@ std::vector<std::string> FallbackFaces(const char* face, const std::u32string& c
         return faces;
     // The UI's own face is no fallback: what it draws is not asked for.
     {
-        const SelectedFont own(memory.dc, face, DEFAULT_CHARSET);
+        const std::wstring name(face, face + std::char_traits<char>::length(face)); // face names we pass are ASCII
+        const SelectedFont own(memory.dc, name.c_str(), DEFAULT_CHARSET);
         if (own.font)
+        {
+            const Coverage coverage = CoverageOf(memory.dc);
+            left.erase(std::remove_if(left.begin(), left.end(), [&](char32_t c) { return coverage.Has(c); }),
+                       left.end());
             faces.push_back(SelectedFace(memory.dc));
+        }
     }
     const size_t own = faces.size();
     for (const ScriptFace& script : kScriptFaces)
@@ -140,6 +167,16 @@ std::vector<std::string> FallbackFaces(const char* face, const std::u32string& c
         if (selected.font)
             TakeIfItDraws(memory.dc, left, faces);
     }
+    // What those leave (or what a system without them lacks) any installed face may draw.
+    if (!left.empty())
+        for (const std::wstring& name : InstalledFaces(memory.dc))
+        {
+            if (left.empty())
+                break;
+            const SelectedFont selected(memory.dc, name.c_str(), DEFAULT_CHARSET);
+            if (selected.font)
+                TakeIfItDraws(memory.dc, left, faces);
+        }
     faces.erase(faces.begin(), faces.begin() + static_cast<std::ptrdiff_t>(own));
     return faces;
 }

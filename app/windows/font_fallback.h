@@ -6,6 +6,6 @@
 
 // Installed faces, best first, that draw some of `characters` (which `face`
 // lacks), named as GDI knows them, each taken when it draws one still left.
-// The system's own font fallback says where it is there (DirectWrite);
-// otherwise, and for what it leaves, the faces Windows ships per script.
+// First the faces Windows ships per script, then, for what they leave, any
+// installed face.
 std::vector<std::string> FallbackFaces(const char* face, const std::u32string& characters);

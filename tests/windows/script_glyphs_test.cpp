@@ -6,6 +6,7 @@
 #include "desktop.h"
 #include "font_fallback.h"
 #include "script_glyphs.h"
+#include "system_font.h"
 
 namespace {
 
