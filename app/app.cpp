@@ -2,6 +2,8 @@
 // line, and the canvas itself.
 #include "app.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <iomanip>
@@ -28,11 +30,57 @@ namespace {
 constexpr float kStatusMargin = 20.0f;
 const char* const kUiFace = "Arial";
 
-// The fonts of the UI context AppInit set up.
-std::unique_ptr<UiFonts>& Fonts()
+constexpr float kMinScale = 0.5f, kMaxScale = 4.0f;
+
+// The fonts of the UI context AppInit set up, and the scale they are made for.
+struct UiLook
 {
-    static std::unique_ptr<UiFonts> fonts;
-    return fonts;
+    std::unique_ptr<UiFonts> fonts;
+    float scale = 1.0f;
+};
+
+UiLook& Look()
+{
+    static UiLook look;
+    return look;
+}
+
+std::unique_ptr<UiFonts>& Fonts() { return Look().fonts; }
+
+float ClampScale(float scale) { return scale >= kMinScale && scale <= kMaxScale ? scale : scale > kMaxScale ? kMaxScale : 1.0f; }
+
+// Dear ImGui's style as the window has it at scale 1.
+ImGuiStyle UnscaledStyle()
+{
+    ImGuiStyle style;
+    ImGui::StyleColorsDark(&style);
+    style.Colors[ImGuiCol_PopupBg] = ImVec4(0, 0, 0, 0.5f);
+    return style;
+}
+
+// The three fonts at `scale` times their size, the style's sizes scaled, and
+// the canvas told; the characters of earlier fonts are noted for the new ones.
+void SetUpLook(ImGuiIO& io, float scale, const std::vector<ImWchar>& characters)
+{
+    Look().scale = scale;
+    const ImGuiStyle unscaled = UnscaledStyle();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style = unscaled;
+    if (scale != 1.0f)
+        style.ScaleAllSizes(scale);
+
+    // The first font added is the default one.
+    Fonts().reset();
+    fontCanvas = LoadSystemFont(kUiFace, 22.0f * scale, io);
+    fontMenu = LoadSystemFont(kUiFace, 16.0f * scale, io);
+    fontValue = LoadSystemFont(kUiFace, 18.5f * scale, io);
+    if (Fonts())
+        for (const ImWchar c : characters)
+            Fonts()->Note(c);
+    if (!editor)
+        return;
+    editor->valueFont = fontValue;
+    editor->SetDisplayScale(scale, unscaled);
 }
 
 } // namespace
@@ -71,23 +119,46 @@ std::string TimeOfDayText()
     return text.str();
 }
 
+bool AppSetScale(float scale)
+{
+    scale = ClampScale(scale);
+    if (scale == Look().scale)
+        return false;
+    const std::vector<ImWchar> characters = Fonts() ? Fonts()->InUse() : std::vector<ImWchar>();
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    SetUpLook(io, scale, characters);
+    AppUpdateFonts(); // builds the atlas with those characters, if any
+    return true;
+}
+
+float AppScale() { return Look().scale; }
+
+WindowPlace FirstWindowPlace(float scale, const WindowPlace& work)
+{
+    WindowPlace place{100, 100, 1280, 800};
+    if (scale == 1.0f || work.width <= 0 || work.height <= 0)
+        return place; // as it always was
+    place.width = std::min(static_cast<int>(std::lround(1280 * scale)), work.width);
+    place.height = std::min(static_cast<int>(std::lround(800 * scale)), work.height);
+    place.x = std::max(work.x, std::min(work.x + 100, work.x + work.width - place.width));
+    place.y = std::max(work.y, std::min(work.y + 100, work.y + work.height - place.height));
+    return place;
+}
+
 void AppInit(ImGuiIO& io)
 {
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     io.IniFilename = nullptr;
 
-    ImGui::StyleColorsDark();
-    ImGui::GetStyle().Colors[ImGuiCol_PopupBg] = ImVec4(0, 0, 0, 0.5f);
-
-    // The first font added is the default one.
-    Fonts().reset();
-    fontCanvas = LoadSystemFont(kUiFace, 22.0f, io);
-    fontMenu = LoadSystemFont(kUiFace, 16.0f, io);
-    fontValue = LoadSystemFont(kUiFace, 18.5f, io);
-
+    const Platform& platform = CurrentPlatform();
     editor.reset();
+    SetUpLook(io, ClampScale(platform.displayScale ? platform.displayScale() : 1.0f), {});
+
     editor = std::make_unique<Editor>();
     editor->valueFont = fontValue;
+    if (Look().scale != 1.0f)
+        editor->SetDisplayScale(Look().scale, UnscaledStyle());
     editor->onWideText = [](const char* text, const char* end) {
         if (Fonts())
             Fonts()->Note(text, end);

@@ -28,6 +28,8 @@ struct Platform
     // reads them. Empty: none.
     std::function<std::vector<std::string>(const char* face, const std::u32string& characters)> fallbackFaces;
     std::function<FontBytes(const std::string& name)> fallbackFont;
+    // The desktop's UI scale: its dots per inch over 96. Empty: 1.
+    std::function<float()> displayScale;
     // Seconds since the epoch.
     std::function<std::time_t()> now;
     // Replaces the file at `path` with `bytes`, all or nothing; false on any

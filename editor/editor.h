@@ -153,6 +153,10 @@ public:
 
     // The canvas, once per frame inside the current window.
     void Draw();
+    // The display's UI scale (1 at 96 dpi) and Dear ImGui's style before the
+    // shell scaled it: the canvas lays out in those sizes and draws them
+    // `scale` times larger, so a graph looks the same at every scale.
+    void SetDisplayScale(float scale, const ImGuiStyle& unscaled);
 
 private:
     void DrawNodes();
