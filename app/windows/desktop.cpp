@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "display_dpi.h"
 #include "file_dialog.h"
 #include "font_fallback.h"
 #include "main_window.h"
@@ -46,6 +47,7 @@ Platform MakeDesktopPlatform()
     desktop.systemFont = SystemFontBytes;
     desktop.fallbackFaces = FallbackFaces;
     desktop.fallbackFont = FallbackFontBytes;
+    desktop.displayScale = [] { return WindowScale(mainWindow); };
     desktop.now = [] { return std::time(nullptr); };
     desktop.stateFolder = StateFolder;
     return desktop;

@@ -9,6 +9,7 @@
 #include "app.h"
 #include "arguments.h"
 #include "desktop.h"
+#include "display_dpi.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_win32.h"
@@ -101,6 +102,18 @@ bool SetPixelFormatOf(HWND window)
     return set;
 }
 
+// Between frames: the window moved to a monitor of another scale, or the last
+// frame met new characters. Either builds the atlas anew, which forgets its texture.
+void RefreshFonts()
+{
+    const bool rescaled = AppSetScale(WindowScale(mainWindow));
+    if (AppUpdateFonts() || rescaled)
+    {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+}
+
 } // namespace
 
 int main(int, char**)
@@ -110,6 +123,7 @@ int main(int, char**)
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     const WindowClass windowClass(instance);
     const MainWindow window(instance);
+    PlaceFirstWindow(mainWindow, WindowScale(mainWindow));
 
     // Only the first argument counts; it opens at the first frame.
     const std::vector<std::wstring> arguments = CommandLineArguments();
@@ -144,12 +158,7 @@ int main(int, char**)
         if (GetFocus() != mainWindow)
             Sleep(20);
 
-        // New glyphs since the last frame: the atlas was built again, and forgot its texture.
-        if (AppUpdateFonts())
-        {
-            ImGui_ImplOpenGL3_DestroyFontsTexture();
-            ImGui_ImplOpenGL3_CreateFontsTexture();
-        }
+        RefreshFonts();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplWin32_NewFrame();
         ImGui::NewFrame();

@@ -12,7 +12,8 @@ extern UINT clientHeight;
 
 // Registered with the window class. Offers every message to Dear ImGui first;
 // keeps the client size, takes dropped files into pendingOpenPath, keeps the
-// Alt key from opening the window menu, and quits when the window goes.
+// Alt key from opening the window menu, takes the size Windows suggests when
+// the window reaches a monitor of another scale, and quits when the window goes.
 LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Takes every queued message of the thread without waiting, to the end of the
