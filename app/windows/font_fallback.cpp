@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "system_fallback.h"
+
 namespace {
 
 // The faces Windows ships for the scripts the UI's face lacks, with the
@@ -148,7 +150,7 @@ std::vector<std::string> FallbackFaces(const char* face, const std::u32string& c
         return faces;
     // The UI's own face is no fallback: what it draws is not asked for.
     {
-        const std::wstring name(face, face + std::char_traits<char>::length(face)); // face names we pass are ASCII
+        const std::wstring name(face, face + std::char_traits<char>::length(face)); // our face names are ASCII
         const SelectedFont own(memory.dc, name.c_str(), DEFAULT_CHARSET);
         if (own.font)
         {
@@ -159,6 +161,16 @@ std::vector<std::string> FallbackFaces(const char* face, const std::u32string& c
         }
     }
     const size_t own = faces.size();
+    // The system's fallback first, where Windows has it.
+    const std::wstring wideFace(face, face + std::char_traits<char>::length(face));
+    for (const std::wstring& family : SystemFallbackFamilies(wideFace.c_str(), left))
+    {
+        if (left.empty())
+            break;
+        const SelectedFont selected(memory.dc, family.c_str(), DEFAULT_CHARSET);
+        if (selected.font)
+            TakeIfItDraws(memory.dc, left, faces);
+    }
     for (const ScriptFace& script : kScriptFaces)
     {
         if (left.empty())

@@ -6,6 +6,7 @@
 
 // Installed faces, best first, that draw some of `characters` (which `face`
 // lacks), named as GDI knows them, each taken when it draws one still left.
-// First the faces Windows ships per script, then, for what they leave, any
-// installed face.
+// First the faces the system's own font fallback maps them to (DirectWrite,
+// where Windows has it), then for what is left the faces Windows ships per
+// script, then any installed face.
 std::vector<std::string> FallbackFaces(const char* face, const std::u32string& characters);
