@@ -28,6 +28,7 @@ namespace {
 constexpr ImWchar kBoxCharacter = IM_UNICODE_CODEPOINT_INVALID;
 constexpr unsigned int kLatin1End = 0x100; // the atlas always holds 0x20..0xFF
 constexpr size_t kMaxFallbackFaces = 16;
+constexpr float kMaxAtlasArea = 4096.0f * 4096.0f; // pixels, the glyphs of every font together
 
 struct Face
 {
@@ -216,7 +217,14 @@ bool UiFonts::Update(const Platform& platform, const char* face)
 
     // The box is no character to look for; it only asks for one build, which paints it.
     pending_.erase(std::remove(pending_.begin(), pending_.end(), kBoxCharacter), pending_.end());
-    inUse_.insert(inUse_.end(), pending_.begin(), pending_.end());
+    // Past what a texture of 4096 by 4096 holds, new characters draw as the box.
+    float area = 0.0f;
+    for (const OurFont& ours : sources_->fonts)
+        area += (ours.size + 2.0f) * (ours.size + 2.0f);
+    const size_t budget = static_cast<size_t>(kMaxAtlasArea / area);
+    for (const ImWchar c : pending_)
+        if (inUse_.size() < budget)
+            inUse_.push_back(c);
     std::sort(inUse_.begin(), inUse_.end());
     pending_.clear();
     BuildAtlas();

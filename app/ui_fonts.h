@@ -2,7 +2,8 @@
 // Latin-1 in the first face and gains the characters the UI comes to show:
 // from the first face where it has them, else from the desktop's fallback
 // faces, first to last. It is rebuilt between frames, never inside one, and
-// only when new characters were met.
+// only when new characters were met; it holds at most as many as a texture
+// of 4096 by 4096 pixels has room for.
 #pragma once
 
 #include <cstdint>

@@ -170,4 +170,41 @@ TEST_F(UiFontsTest, ACharacterNoFaceDrawsIsABoxAndIsLookedForOnce)
     statusText.clear();
 }
 
+// Twenty thousand new characters at 200 %: the atlas takes what fits in a
+// texture a graphics card can hold, and the rest draw as the box.
+TEST(UiFontsLimitTest, TheAtlasStaysWithinATextureACardCanHold)
+{
+    const FontBytes first = ReadFont(kLiberationSans);
+    const FontBytes cjk = ReadFont("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"); // fonts-wqy-microhei
+    Platform platform = FakePlatform();
+    platform.systemFont = [&](const char*) { return first; };
+    platform.fallbackFaces = [](const char*, const std::u32string&) { return std::vector<std::string>{"cjk"}; };
+    platform.fallbackFont = [&](const std::string&) { return cjk; };
+    platform.displayScale = [] { return 2.0f; };
+    SetPlatform(platform);
+    UiFixture ui;
+    ui.Io().Fonts->Clear();
+    AppInit(ui.Io());
+    BuildAtlasAsTheRendererDoes();
+    const auto body = [&] { AppFrame(ui.Io()); };
+    for (unsigned int c = 0x4E00; c < 0x4E00 + 20000; ++c)
+    {
+        char utf8[5] = {};
+        ImTextCharToUtf8(utf8, c);
+        statusText += utf8;
+    }
+    ui.Frame(body);
+    ASSERT_TRUE(AppUpdateFonts());
+    ui.Frame(body);
+    const ImFontAtlas& atlas = *ui.Io().Fonts;
+    EXPECT_LE(atlas.TexWidth, 4096);
+    EXPECT_LE(atlas.TexHeight, 4096);
+    EXPECT_NE(fontMenu->FindGlyphNoFallback(0x4E00), nullptr) << "the first characters have their glyphs";
+    EXPECT_GT(fontMenu->Glyphs.Size, 2000);
+    EXPECT_EQ(fontMenu->FindGlyph(0x4E00 + 19999), fontMenu->FallbackGlyph) << "the last ones are boxes";
+    statusText.clear();
+    AppShutdown();
+    SetPlatform(FakePlatform());
+}
+
 } // namespace
