@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <iomanip>
 #include <locale>
@@ -47,7 +46,8 @@ UiLook& Look()
 
 std::unique_ptr<UiFonts>& Fonts() { return Look().fonts; }
 
-float ClampScale(float scale) { return scale >= kMinScale && scale <= kMaxScale ? scale : scale > kMaxScale ? kMaxScale : 1.0f; }
+// A scale no desktop means (none, zero, tiny) is 1; a huge one is cut.
+float ClampScale(float scale) { return scale >= kMinScale ? std::min(scale, kMaxScale) : 1.0f; }
 
 // Dear ImGui's style as the window has it at scale 1.
 ImGuiStyle UnscaledStyle()
@@ -58,14 +58,20 @@ ImGuiStyle UnscaledStyle()
     return style;
 }
 
+// The canvas draws its literal fields in the value font, at the UI's scale.
+void HandLookTo(Editor& canvas)
+{
+    canvas.valueFont = fontValue;
+    canvas.SetDisplayScale(Look().scale, UnscaledStyle());
+}
+
 // The three fonts at `scale` times their size, the style's sizes scaled, and
 // the canvas told; the characters of earlier fonts are noted for the new ones.
 void SetUpLook(ImGuiIO& io, float scale, const std::vector<ImWchar>& characters)
 {
     Look().scale = scale;
-    const ImGuiStyle unscaled = UnscaledStyle();
     ImGuiStyle& style = ImGui::GetStyle();
-    style = unscaled;
+    style = UnscaledStyle();
     if (scale != 1.0f)
         style.ScaleAllSizes(scale);
 
@@ -77,10 +83,8 @@ void SetUpLook(ImGuiIO& io, float scale, const std::vector<ImWchar>& characters)
     if (Fonts())
         for (const ImWchar c : characters)
             Fonts()->Note(c);
-    if (!editor)
-        return;
-    editor->valueFont = fontValue;
-    editor->SetDisplayScale(scale, unscaled);
+    if (editor)
+        HandLookTo(*editor);
 }
 
 } // namespace
@@ -156,9 +160,7 @@ void AppInit(ImGuiIO& io)
     SetUpLook(io, ClampScale(platform.displayScale ? platform.displayScale() : 1.0f), {});
 
     editor = std::make_unique<Editor>();
-    editor->valueFont = fontValue;
-    if (Look().scale != 1.0f)
-        editor->SetDisplayScale(Look().scale, UnscaledStyle());
+    HandLookTo(*editor);
     editor->onWideText = [](const char* text, const char* end) {
         if (Fonts())
             Fonts()->Note(text, end);

@@ -32,11 +32,11 @@ constexpr float kMaxAtlasArea = 4096.0f * 4096.0f; // pixels, the glyphs of ever
 
 struct Face
 {
-    std::string name;            // empty: the first face
-    const unsigned char* bytes;  // the atlas's first copy, alive as long as the atlas
-    std::vector<size_t> configs; // its configurations in the atlas, one per font
-    stbtt_fontinfo info;
-    std::vector<ImWchar> ranges; // the characters this face gives the atlas, as Dear ImGui's pairs
+    std::string name;                     // empty: the first face
+    const unsigned char* bytes = nullptr; // the atlas's first copy, alive as long as the atlas
+    std::vector<size_t> configs;          // its configurations in the atlas, one per font
+    stbtt_fontinfo info{};
+    std::vector<ImWchar> ranges;          // the characters this face gives the atlas, as Dear ImGui's pairs
     bool Has(unsigned int character) const { return stbtt_FindGlyphIndex(&info, static_cast<int>(character)) != 0; }
 };
 
@@ -183,35 +183,7 @@ bool UiFonts::Update(const Platform& platform, const char* face)
             const FontBytes bytes = platform.fallbackFont(name);
             if (bytes.data.empty())
                 continue;
-            // One copy of the bytes in the atlas per font; the first is the one we read.
-            Face fallback;
-            fallback.name = name;
-            const unsigned char* first = nullptr;
-            for (const OurFont& ours : sources_->fonts)
-            {
-                void* copy = IM_ALLOC(bytes.data.size());
-                std::memcpy(copy, bytes.data.data(), bytes.data.size());
-                if (!first && !ReadFace(fallback, static_cast<const unsigned char*>(copy), bytes.faceIndex))
-                {
-                    IM_FREE(copy);
-                    break;
-                }
-                first = first ? first : static_cast<const unsigned char*>(copy);
-                ImFontConfig config;
-                config.FontDataOwnedByAtlas = true;
-                config.MergeMode = true;
-                config.DstFont = ours.font;
-                // Scripts with thousands of characters: one sample per pixel keeps the texture small.
-                config.OversampleH = 1;
-                config.OversampleV = 1;
-                config.FontNo = bytes.faceIndex;
-                static const ImWchar kNone[] = {0x20, 0x20, 0};
-                config.GlyphRanges = kNone; // set for real before the build
-                fallback.configs.push_back(static_cast<size_t>(atlas_->ConfigData.Size));
-                atlas_->AddFontFromMemoryTTF(copy, static_cast<int>(bytes.data.size()), ours.size, &config);
-            }
-            if (first)
-                sources_->faces.push_back(std::make_unique<Face>(fallback));
+            AddFallback(name, bytes);
         }
     }
 
@@ -229,6 +201,37 @@ bool UiFonts::Update(const Platform& platform, const char* face)
     pending_.clear();
     BuildAtlas();
     return true;
+}
+
+void UiFonts::AddFallback(const std::string& name, const FontBytes& bytes)
+{
+    // One copy of the bytes in the atlas per font; the first is the one we read.
+    auto fallback = std::make_unique<Face>();
+    fallback->name = name;
+    for (const OurFont& ours : sources_->fonts)
+    {
+        void* copy = IM_ALLOC(bytes.data.size());
+        std::memcpy(copy, bytes.data.data(), bytes.data.size());
+        if (fallback->configs.empty() && !ReadFace(*fallback, static_cast<const unsigned char*>(copy), bytes.faceIndex))
+        {
+            IM_FREE(copy);
+            return; // no font stb_truetype can read
+        }
+        ImFontConfig config;
+        config.FontDataOwnedByAtlas = true;
+        config.MergeMode = true;
+        config.DstFont = ours.font;
+        // Scripts with thousands of characters: one sample per pixel keeps the texture small.
+        config.OversampleH = 1;
+        config.OversampleV = 1;
+        config.FontNo = bytes.faceIndex;
+        static const ImWchar kNone[] = {0x20, 0x20, 0};
+        config.GlyphRanges = kNone; // set for real before the build
+        fallback->configs.push_back(static_cast<size_t>(atlas_->ConfigData.Size));
+        atlas_->AddFontFromMemoryTTF(copy, static_cast<int>(bytes.data.size()), ours.size, &config);
+    }
+    if (!fallback->configs.empty())
+        sources_->faces.push_back(std::move(fallback));
 }
 
 void UiFonts::BuildAtlas()

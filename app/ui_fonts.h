@@ -45,6 +45,8 @@ public:
     int Builds() const { return builds_; }
 
 private:
+    // Adds the face to every font, for the characters the first face lacks.
+    void AddFallback(const std::string& name, const FontBytes& bytes);
     // Builds the atlas, with the box that missing characters draw as.
     void BuildAtlas();
     void PaintBoxes();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "gdi_objects.h"
 #include "system_fallback.h"
 
 namespace {
@@ -28,36 +29,12 @@ const ScriptFace kScriptFaces[] = {
     {L"Segoe UI Symbol", DEFAULT_CHARSET},
 };
 
-struct MemoryDC
+// The face GDI gives for `name`, with the character set that steers its choice.
+HFONT MakeFont(const wchar_t* name, BYTE charset)
 {
-    HDC dc = CreateCompatibleDC(nullptr);
-    ~MemoryDC()
-    {
-        if (dc)
-            DeleteDC(dc);
-    }
-};
-
-struct SelectedFont
-{
-    HDC dc;
-    HFONT font;
-    HGDIOBJ previous;
-    SelectedFont(HDC dc, const wchar_t* name, BYTE charset)
-        : dc(dc),
-          font(CreateFontW(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name)),
-          previous(font ? SelectObject(dc, font) : nullptr)
-    {
-    }
-    ~SelectedFont()
-    {
-        if (!font)
-            return;
-        SelectObject(dc, previous);
-        DeleteObject(font);
-    }
-};
+    return CreateFontW(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name);
+}
 
 // The characters of the selected font, as GDI tells them.
 struct Coverage
@@ -151,8 +128,8 @@ std::vector<std::string> FallbackFaces(const char* face, const std::u32string& c
     // The UI's own face is no fallback: what it draws is not asked for.
     {
         const std::wstring name(face, face + std::char_traits<char>::length(face)); // our face names are ASCII
-        const SelectedFont own(memory.dc, name.c_str(), DEFAULT_CHARSET);
-        if (own.font)
+        const SelectedFont own(memory.dc, MakeFont(name.c_str(), DEFAULT_CHARSET));
+        if (own.font.handle)
         {
             const Coverage coverage = CoverageOf(memory.dc);
             left.erase(std::remove_if(left.begin(), left.end(), [&](char32_t c) { return coverage.Has(c); }),
@@ -167,16 +144,16 @@ std::vector<std::string> FallbackFaces(const char* face, const std::u32string& c
     {
         if (left.empty())
             break;
-        const SelectedFont selected(memory.dc, family.c_str(), DEFAULT_CHARSET);
-        if (selected.font)
+        const SelectedFont selected(memory.dc, MakeFont(family.c_str(), DEFAULT_CHARSET));
+        if (selected.font.handle)
             TakeIfItDraws(memory.dc, left, faces);
     }
     for (const ScriptFace& script : kScriptFaces)
     {
         if (left.empty())
             break;
-        const SelectedFont selected(memory.dc, script.name, script.charset);
-        if (selected.font)
+        const SelectedFont selected(memory.dc, MakeFont(script.name, script.charset));
+        if (selected.font.handle)
             TakeIfItDraws(memory.dc, left, faces);
     }
     // What those leave (or what a system without them lacks) any installed face may draw.
@@ -185,8 +162,8 @@ std::vector<std::string> FallbackFaces(const char* face, const std::u32string& c
         {
             if (left.empty())
                 break;
-            const SelectedFont selected(memory.dc, name.c_str(), DEFAULT_CHARSET);
-            if (selected.font)
+            const SelectedFont selected(memory.dc, MakeFont(name.c_str(), DEFAULT_CHARSET));
+            if (selected.font.handle)
                 TakeIfItDraws(memory.dc, left, faces);
         }
     faces.erase(faces.begin(), faces.begin() + static_cast<std::ptrdiff_t>(own));

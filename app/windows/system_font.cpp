@@ -7,37 +7,10 @@
 #include <vector>
 #include <cstring>
 
+#include "gdi_objects.h"
 #include "wide_text.h"
 
 namespace {
-
-struct MemoryDC
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    ~MemoryDC()
-    {
-        if (dc)
-            DeleteDC(dc);
-    }
-};
-
-struct GdiFont
-{
-    HFONT handle;
-    ~GdiFont()
-    {
-        if (handle)
-            DeleteObject(handle);
-    }
-};
-
-// While selected into a device context a font cannot be deleted.
-struct Selection
-{
-    HDC dc;
-    HGDIOBJ previous;
-    ~Selection() { SelectObject(dc, previous); }
-};
 
 // The file is the same at every size: GDI is asked for a character height of
 // 16 pixels, the menu font's.
@@ -96,11 +69,10 @@ int FaceInCollection(const std::vector<unsigned char>& collection, const std::ve
 FontBytes BytesOf(HFONT handle)
 {
     FontBytes font;
-    const GdiFont gdiFont{handle};
     const MemoryDC memory;
-    if (!memory.dc || !gdiFont.handle)
+    const SelectedFont selected(memory.dc, handle);
+    if (!memory.dc || !handle)
         return font;
-    const Selection selected{memory.dc, SelectObject(memory.dc, gdiFont.handle)};
     std::vector<unsigned char> collection = FontTable(memory.dc, Tag("ttcf"));
     if (collection.empty())
     {
