@@ -79,6 +79,26 @@ private:
     std::wstring text_;
 };
 
+// DirectWrite, loaded while it is used: a system without it still runs.
+struct DirectWrite
+{
+    HMODULE module = LoadLibraryW(L"dwrite.dll");
+    DirectWrite() = default;
+    DirectWrite(const DirectWrite&) = delete;
+    DirectWrite& operator=(const DirectWrite&) = delete;
+    ~DirectWrite()
+    {
+        if (module)
+            FreeLibrary(module);
+    }
+    using CreateFactory = HRESULT(WINAPI*)(DWRITE_FACTORY_TYPE, REFIID, IUnknown**);
+    CreateFactory Create() const
+    {
+        return module ? reinterpret_cast<CreateFactory>(reinterpret_cast<void*>(GetProcAddress(module, "DWriteCreateFactory")))
+                      : nullptr;
+    }
+};
+
 std::wstring FamilyName(IDWriteFont* font)
 {
     Com<IDWriteFontFamily> family;
@@ -104,9 +124,11 @@ std::wstring FamilyName(IDWriteFont* font)
 std::vector<std::wstring> SystemFallbackFamilies(const wchar_t* face, const std::u32string& characters)
 {
     std::vector<std::wstring> families;
+    const DirectWrite library; // outlives every object it made, declared below
+    const DirectWrite::CreateFactory create = library.Create();
     Com<IDWriteFactory2> factory;
-    if (FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory2),
-                                   reinterpret_cast<IUnknown**>(&factory))))
+    if (!create || FAILED(create(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory2),
+                                 reinterpret_cast<IUnknown**>(&factory))))
         return families; // before Windows 8.1
     Com<IDWriteFontFallback> fallback;
     if (FAILED(factory->GetSystemFontFallback(&fallback)) || !fallback.p)
