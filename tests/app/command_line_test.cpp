@@ -97,8 +97,8 @@ TEST(ParseCommandLine, RefusesWrongArgumentsWithAReason)
         {{"--render", "a.bt", "-o"}, "option '-o' needs a file name"},
         {{"--render", "a.bt", "--output="}, "option '--output=' needs a file name"},
         {{"--render", "--check", "a.bt", "-o", "a.png"}, "--render does not go with --check or --format"},
-        {{"-o", "a.png", "a.bt"}, "-o and --size go with --render"},
-        {{"--size", "64x64", "a.bt"}, "-o and --size go with --render"},
+        {{"-o", "a.png", "a.bt"}, "-o goes with --render or --merge, --size with --render"},
+        {{"--size", "64x64", "a.bt"}, "-o goes with --render or --merge, --size with --render"},
         {{"--render", "a.bt", "-o", "a.png", "--size"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 8192, not ''"},
     };
     for (const auto& [args, error] : cases)
