@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -73,12 +75,25 @@ public:
     {
         matching_.newOf[static_cast<size_t>(o)] = n;
         matching_.oldOf[static_cast<size_t>(n)] = o;
+        pairs_.emplace(o, n);
+    }
+
+    // Whether pairing `o` with `n` keeps the pairs in file order: the editor
+    // keeps its nodes' order and puts new ones last, so a node deleted in the
+    // middle and a lookalike added at the end are not one node.
+    bool InOrder(int o, int n) const
+    {
+        const auto after = pairs_.lower_bound(o);
+        if (after != pairs_.end() && after->second < n)
+            return false;
+        return after == pairs_.begin() || std::prev(after)->second < n;
     }
 
     // Pairs the unpaired nodes whose keys agree. Of several old nodes with
     // one key, the first ones in file order go to the first new ones, or,
-    // with `nearest`, each pair is the closest left.
-    void PairByKey(bool position, bool values, bool nearest)
+    // with `nearest`, each pair is the closest left. With `ordered`, only
+    // pairs that keep the file order (InOrder).
+    void PairByKey(bool position, bool values, bool nearest, bool ordered)
     {
         std::unordered_map<std::string, std::pair<std::vector<int>, std::vector<int>>> groups;
         for (size_t o = 0; o < older_.nodes.size(); ++o)
@@ -100,11 +115,17 @@ public:
             if (news.empty())
                 continue;
             // Nearest first, as long as trying every pair stays cheap.
-            if (nearest && (olds.size() > 1 || news.size() > 1) && olds.size() * news.size() <= 65536)
-                PairNearest(olds, news);
+            if (nearest && olds.size() * news.size() <= 65536)
+                PairNearest(olds, news, ordered);
             else
-                for (size_t i = 0; i < olds.size() && i < news.size(); ++i)
-                    Pair(olds[i], news[i]);
+                for (size_t i = 0, j = 0; i < olds.size() && j < news.size(); ++i)
+                    for (size_t k = j; k < news.size(); ++k)
+                        if (!ordered || InOrder(olds[i], news[k]))
+                        {
+                            Pair(olds[i], news[k]);
+                            j = k + 1;
+                            break;
+                        }
         }
     }
 
@@ -120,7 +141,7 @@ public:
     NodeMatching Take() { return std::move(matching_); }
 
 private:
-    void PairNearest(const std::vector<int>& olds, const std::vector<int>& news)
+    void PairNearest(const std::vector<int>& olds, const std::vector<int>& news, bool ordered)
     {
         struct Candidate
         {
@@ -142,7 +163,8 @@ private:
             return a.links != b.links ? a.links > b.links : a.distance < b.distance;
         });
         for (const Candidate& c : candidates)
-            if (matching_.newOf[static_cast<size_t>(c.o)] < 0 && matching_.oldOf[static_cast<size_t>(c.n)] < 0)
+            if (matching_.newOf[static_cast<size_t>(c.o)] < 0 && matching_.oldOf[static_cast<size_t>(c.n)] < 0 &&
+                (!ordered || InOrder(c.o, c.n)))
                 Pair(c.o, c.n);
     }
 
@@ -178,7 +200,7 @@ private:
             votes.clear();
             auto vote = [&](int o) {
                 if (o >= 0 && matching_.newOf[static_cast<size_t>(o)] < 0 &&
-                    older_.nodes[static_cast<size_t>(o)].type == node.type)
+                    older_.nodes[static_cast<size_t>(o)].type == node.type && InOrder(o, static_cast<int>(n)))
                     ++votes[o];
             };
             // Fed from a paired node: the old nodes fed the same way at the same input.
@@ -241,6 +263,7 @@ private:
     const Tree& older_;
     const Tree& newer_;
     NodeMatching matching_;
+    std::map<int, int> pairs_; // old place: new place
     Targets oldTargets_, newTargets_;
 };
 
@@ -249,9 +272,9 @@ private:
 NodeMatching MatchNodes(const Tree& older, const Tree& newer)
 {
     Matcher matcher(older, newer);
-    matcher.PairByKey(true, true, false);
-    matcher.PairByKey(true, false, false);
-    matcher.PairByKey(false, true, true);
+    matcher.PairByKey(true, true, false, false);
+    matcher.PairByKey(true, false, false, true);
+    matcher.PairByKey(false, true, true, true);
     matcher.PairByLinks();
     return matcher.Take();
 }

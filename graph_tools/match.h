@@ -20,7 +20,8 @@ struct NodeMatching
 //  3. the same type and values: it was moved (of several such, the nearest);
 //  4. the same type and a link that agrees, from or to a node already paired:
 //     moved and edited at once.
-// Among equals the nodes are paired in file order, which edits keep. What is
-// left unpaired was removed or added: a deleted node and a new node of its
-// type elsewhere stay two changes, not one made-up move.
+// Among equals the nodes are paired in file order. Rounds 2 to 4 only make
+// pairs that keep the file order, as the editor does (it appends new nodes):
+// a node deleted in the middle and a lookalike added at the end stay two
+// changes, not one made-up move. What is left unpaired was removed or added.
 NodeMatching MatchNodes(const Tree& older, const Tree& newer);
