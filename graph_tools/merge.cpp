@@ -113,14 +113,20 @@ private:
                 add(-1, -1, static_cast<int>(t));
     }
 
-    // Whether `side` changed the base's node: a place, a value or an input's source.
+    // Whether `side` changed the base's node: a place, a value or an input's
+    // source. An input that lost its link because the side deleted the node
+    // feeding it is not a change of this node.
     bool Changed(const Entry& entry, Side side) const
     {
         if (!SameContent(Node(entry, Base), Node(entry, side)))
             return true;
         for (size_t k = 0; k < Node(entry, Base).inputs.size(); ++k)
-            if (SourceEntry(entry, Base, k) != SourceEntry(entry, side, k))
+        {
+            const int before = SourceEntry(entry, Base, k), after = SourceEntry(entry, side, k);
+            if (before != after &&
+                !(after < 0 && NodeIn(entries_[static_cast<size_t>(before)], side) < 0))
                 return true;
+        }
         return false;
     }
 

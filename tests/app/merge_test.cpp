@@ -60,6 +60,7 @@ TEST_F(MergeTest, DisjointChangesGiveWhatBothEditsInTheEditorGive)
         {"a paste and a delete", {Paste({3, 5}, ImVec2(40, 40))}, {Delete(2)}},
         {"an addition on each side", {Add("base_pose", ImVec2(0, 900))}, {Add("pose", ImVec2(0, 1200))}},
         {"the same move on both sides", {Move(6, ImVec2(1200, 256))}, {Move(6, ImVec2(1200, 256)), Set(3, "val", 1.0f)}},
+        {"each side deletes one end of a link", {Delete(3)}, {Delete(5)}},
         {"the same deletion on both sides", {Delete(4)}, {Delete(4), Move(1, ImVec2(0, 0))}},
     };
     for (const TwoSided& c : cases)
