@@ -108,18 +108,25 @@ public:
                 if (found != groups.end())
                     found->second.second.push_back(static_cast<int>(n));
             }
-        for (auto& [key, group] : groups)
+        // Group by group in file order, so that the pairs one group makes
+        // steer the next the same way on every run.
+        std::vector<const std::pair<std::vector<int>, std::vector<int>>*> sortedGroups;
+        for (const auto& [key, group] : groups)
+            if (!group.second.empty())
+                sortedGroups.push_back(&group);
+        std::sort(sortedGroups.begin(), sortedGroups.end(),
+                  [](const auto* a, const auto* b) { return a->first.front() < b->first.front(); });
+        for (const auto* group : sortedGroups)
         {
-            const std::vector<int>& olds = group.first;
-            const std::vector<int>& news = group.second;
-            if (news.empty())
-                continue;
-            // Nearest first, as long as trying every pair stays cheap.
+            const std::vector<int>& olds = group->first;
+            const std::vector<int>& news = group->second;
+            // Nearest first, as long as trying every pair stays cheap; else
+            // in order, looking a few steps ahead at most.
             if (nearest && olds.size() * news.size() <= 65536)
                 PairNearest(olds, news, ordered);
             else
                 for (size_t i = 0, j = 0; i < olds.size() && j < news.size(); ++i)
-                    for (size_t k = j; k < news.size(); ++k)
+                    for (size_t k = j; k < news.size() && k < j + 16; ++k)
                         if (!ordered || InOrder(olds[i], news[k]))
                         {
                             Pair(olds[i], news[k]);
@@ -230,7 +237,8 @@ private:
             for (const auto& [o, count] : votes)
             {
                 const float distance = DistanceSquared(older_.nodes[static_cast<size_t>(o)].position, node.position);
-                if (count > bestVotes || (count == bestVotes && (distance < bestDistance || (distance == bestDistance && o < best))))
+                const bool nearer = distance < bestDistance || (distance == bestDistance && o < best);
+                if (count > bestVotes || (count == bestVotes && nearer))
                 {
                     best = o;
                     bestVotes = count;
