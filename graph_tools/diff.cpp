@@ -52,7 +52,11 @@ std::vector<std::string> DiffTrees(const Tree& older, const Tree& newer)
         }
         const TreeNode& before = older.nodes[static_cast<size_t>(o)];
         const TreeNode& after = newer.nodes[n];
-        const std::string name = std::to_string(n + 1) + ' ' + std::string(after.type->id);
+        // The old id too where renumbering changed it, so "unlinked" lines still read.
+        std::string name = std::to_string(n + 1);
+        if (static_cast<size_t>(o) != n)
+            name += " (was " + std::to_string(o + 1) + ")";
+        name += ' ' + std::string(after.type->id);
         if (before.position.x != after.position.x || before.position.y != after.position.y)
             lines.push_back("moved " + name + ' ' + PositionText(before.position) + " -> " +
                             PositionText(after.position) + ", by " + DistanceText(before.position, after.position));

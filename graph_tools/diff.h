@@ -12,7 +12,8 @@
 //   removed 3 blend_1d at (250, 60) ...      a node only the old version has
 //   added 7 fixed_val at (-200, 400) val=2   a node only the new version has
 //   moved 4 anim (16, 256) -> (56, 296), by 56.6
-//   changed 5 fixed_val val: 0.5 -> 2        one line per value
+//   changed 5 (was 6) fixed_val val: 0.5 -> 2   one line per value; "was":
+//                                            the old id, when it differs
 //   unlinked 3.output -> 7.poseA             a link the new version lacks
 //   linked 3.output -> 8.poseA               a link the old version lacks
 // Removed nodes come first in old order, then the nodes of the new version in

@@ -61,7 +61,7 @@ TEST_F(DiffTest, ShowsEachOneSidedEditAsItsOwnChanges)
         // The survivor lands nearer the deleted twin's place; its link to 5.2 says which it is.
         {"delete one of two twins and move the other toward it",
          {Delete(1), Move(2, ImVec2(16, 300))},
-         {R"(removed 1 anim at (16, 256) file="walk.anim" syncId=0)", "moved 1 anim (16, 556) -> (16, 300), by 256.0",
+         {R"(removed 1 anim at (16, 256) file="walk.anim" syncId=0)", "moved 1 (was 2) anim (16, 556) -> (16, 300), by 256.0",
           "unlinked 4.output -> 1.speedMod", "unlinked 1.output -> 5.1"}},
         {"delete a node and add one of its type elsewhere: two changes, not a move",
          {Delete(3), Add("fixed_val", ImVec2(2000, 0), [](Editor&, Node& node) { node.inputs[0].value = 9.0f; })},
