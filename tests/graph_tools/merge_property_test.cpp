@@ -56,7 +56,7 @@ private:
     {
         const uint64_t node = owned_[static_cast<size_t>(Pick(static_cast<int>(owned_.size())))];
         Node* n = editor.FindNode(node);
-        switch (Pick(6))
+        switch (Pick(7))
         {
         case 0:
             if (TouchOf(node) == Touch::Edited)
@@ -102,6 +102,11 @@ private:
             owned_.erase(std::find(owned_.begin(), owned_.end(), node));
             return Delete(node);
         }
+        case 5: // a copy of the node pasted beside it
+        {
+            owned_.push_back(static_cast<uint64_t>(editor.lastId) + 1); // the copy's id
+            return Paste({node}, ImVec2(float(Pick(100) + 1), 40));
+        }
         default: // a new node, fed from one of the branch's own
         {
             const NodeType* type = GetNodeTypes()[static_cast<size_t>(Pick(static_cast<int>(GetNodeTypes().size())))];
@@ -143,8 +148,11 @@ TEST_F(MergePropertyTest, DisjointRandomBranchesMergeIntoBothEditsMadeInTurn)
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
+        // The last node is left alone: deleting the nodes at the end and
+        // adding a lookalike after them reads, without ids, exactly as
+        // moving the last of them, and no matching can tell which it was.
         std::vector<uint64_t> oursOwn, theirsOwn;
-        for (uint64_t id = 1; id <= 80; ++id)
+        for (uint64_t id = 1; id < 80; ++id)
             (random() % 2 ? oursOwn : theirsOwn).push_back(id);
 
         // Theirs hands out ids from far above ours, so that its edits name
