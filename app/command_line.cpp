@@ -200,6 +200,11 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     return line;
 }
 
+fs::path ArgumentPath(const std::string& argument)
+{
+    return fs::u8path(argument);
+}
+
 StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer& render, std::ostream& out,
                        std::ostream& err)
 {
@@ -210,7 +215,7 @@ StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer
     case Command::Editor:
         start.openEditor = true;
         if (!line.files.empty())
-            start.openPath = fs::path(line.files.front());
+            start.openPath = ArgumentPath(line.files.front());
         break;
     case Command::Help: out << kHelp; break;
     case Command::Version: out << "pelmora " << PELMORA_VERSION << '\n'; break;
@@ -245,7 +250,7 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out)
     for (const std::string& file : files)
     {
         Editor editor; // each file on its own, as if opened first thing
-        const LoadOutcome outcome = ReadBlendGraph(editor, fs::path(file));
+        const LoadOutcome outcome = ReadBlendGraph(editor, ArgumentPath(file));
         if (outcome.result == LoadResult::Loaded)
             Report(out, file,
                    "ok (" + std::to_string(editor.nodes.size()) + " nodes, " + std::to_string(editor.links.size()) +
@@ -266,7 +271,7 @@ int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostr
     {
         Editor editor;
         std::string bytes;
-        const LoadOutcome outcome = ReadBlendGraph(editor, fs::path(file), bytes);
+        const LoadOutcome outcome = ReadBlendGraph(editor, ArgumentPath(file), bytes);
         if (outcome.result != LoadResult::Loaded)
         {
             Report(out, file, outcome.message);
@@ -281,7 +286,7 @@ int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostr
             Report(out, file, "not formatted");
             exitCode = 1;
         }
-        else if (!ReplaceFileContents(fs::path(file), saved))
+        else if (!ReplaceFileContents(ArgumentPath(file), saved))
         {
             Report(out, file, "Failed to save file.");
             exitCode = 1;
