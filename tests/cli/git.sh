@@ -3,10 +3,14 @@
 # readable diffs, --diff for git difftool, --merge as the merge driver. Two
 # branches that change different nodes of one tree merge cleanly; two that
 # change one value differently stop with a conflict and leave OURS.
-#   git.sh PELMORA DATA_DIR
+#   git.sh PELMORA DATA_DIR [RUNNER...]
+# RUNNER runs the Windows build's pelmora.exe (the Wine runner).
 set -u
 pelmora=$(realpath "$1")
 data=$(realpath "$2")
+runner=("${@:3}")
+# How git and this script start the program.
+tool="${runner[*]:+${runner[*]} }$pelmora"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,9 +26,9 @@ edit() { sed -i "s/$1/$2/" tree.bt; }
 
 git init -q -b main repo && cd repo
 echo '*.bt diff=pelmora merge=pelmora' > .gitattributes
-git config diff.pelmora.textconv "$pelmora --text"
+git config diff.pelmora.textconv "$tool --text"
 git config merge.pelmora.name "Pelmora blend trees"
-git config merge.pelmora.driver "$pelmora --merge %O %A %B -o %A"
+git config merge.pelmora.driver "$tool --merge %O %A %B -o %A"
 cp "$data/example.bt" tree.bt
 git add . && git commit -qm base
 
@@ -37,13 +41,13 @@ expected=$(sed 's/"pos":\[16.0,256.0\]/"pos":[40.0,256.0]/; s/"val":0.5/"val":2.
 shown=$(git diff main moves -- tree.bt)
 [[ "$shown" == *"-1 anim at (16, 256) file=\"\" syncId=0"*"+1 anim at (40, 256) file=\"\" syncId=0"* ]] ||
   fail "git diff does not show the node's line: $shown"
-changes=$(git difftool -y -x "$pelmora --diff" main moves -- tree.bt)
+changes=$(git difftool -y -x "$tool --diff" main moves -- tree.bt | tr -d '\r')
 [ "$changes" = "moved 1 anim (16, 256) -> (40, 256), by 24.0" ] || fail "git difftool with --diff: '$changes'"
 
 git checkout -q moves
 git merge -q --no-edit values >merge.log 2>&1 || fail "the disjoint merge stopped: $(cat merge.log)"
 [ "$(cat tree.bt)" = "$expected" ] || fail "the merged tree is $(cat tree.bt)"
-checked=$("$pelmora" --check tree.bt) || fail "the merged tree does not open: $checked"
+checked=$($tool --check tree.bt) || fail "the merged tree does not open: $checked"
 [ -z "$(git status --porcelain --untracked-files=no)" ] || fail "the merge left changes: $(git status --short)"
 
 # The same value set two ways: git stops, the file stays as ours had it.
