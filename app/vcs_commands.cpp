@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "blend_file.h"
+#include "command_line.h"
 #include "diff.h"
 #include "editor.h"
 #include "graph_text.h"
@@ -16,7 +17,7 @@ namespace {
 bool Read(const std::string& file, Tree& tree, std::ostream& err, std::string* bytes = nullptr)
 {
     std::string error;
-    if (ReadTree(fs::path(file), tree, error, bytes))
+    if (ReadTree(ArgumentPath(file), tree, error, bytes))
         return true;
     err << file << ": " << error << '\n';
     return false;
@@ -57,7 +58,8 @@ int MergeFiles(const std::string& base, const std::string& ours, const std::stri
     std::string oursBytes;
     if (!Read(base, baseTree, err) || !Read(ours, oursTree, err, &oursBytes) || !Read(theirs, theirsTree, err))
         return 2;
-    const fs::path target = output.empty() ? fs::path(ours) : fs::path(output);
+    const std::string& targetName = output.empty() ? ours : output;
+    const fs::path target = ArgumentPath(targetName);
 
     MergeOutcome outcome = MergeTrees(baseTree, oursTree, theirsTree);
     std::string merged;
@@ -74,13 +76,13 @@ int MergeFiles(const std::string& base, const std::string& ours, const std::stri
     {
         for (const std::string& conflict : outcome.conflicts)
             out << conflict << '\n';
-        if (!SameFile(target, fs::path(ours)) && !ReplaceFileContents(target, oursBytes))
-            err << target.string() << ": Failed to save file.\n";
+        if (!SameFile(target, ArgumentPath(ours)) && !ReplaceFileContents(target, oursBytes))
+            err << targetName << ": Failed to save file.\n";
         return 1;
     }
     if (!ReplaceFileContents(target, merged))
     {
-        err << target.string() << ": Failed to save file.\n";
+        err << targetName << ": Failed to save file.\n";
         return 2;
     }
     return 0;
