@@ -107,6 +107,8 @@ bool AppUpdateFonts()
     return Fonts() && Fonts()->Update(CurrentPlatform(), kUiFace);
 }
 
+bool AppFontsPending() { return Fonts() && Fonts()->HasPending(); }
+
 std::string TimeOfDayText()
 {
     const Platform& platform = CurrentPlatform();

@@ -28,6 +28,9 @@ void AppShutdown();
 // last frames showed that it lacked, and builds it again. True when it did:
 // the renderer must upload the atlas texture again.
 bool AppUpdateFonts();
+// Whether the last frame met characters the atlas lacks: the next frame,
+// after AppUpdateFonts, draws them with real glyphs instead of boxes.
+bool AppFontsPending();
 // Between frames: the display's scale changed (the window went to another
 // monitor): fonts, style and canvas follow. True when they did: the renderer
 // must upload the atlas texture again.

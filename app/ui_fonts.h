@@ -38,6 +38,8 @@ public:
     // builds it again. True when it did: the renderer must upload the atlas
     // texture again. Characters no face covers draw as a box.
     bool Update(const Platform& platform, const char* face);
+    // Whether characters were noted that the next Update adds.
+    bool HasPending() const { return !pending_.empty(); }
 
     // Characters beyond Latin-1 that the atlas was asked for, in order.
     const std::vector<ImWchar>& InUse() const { return inUse_; }

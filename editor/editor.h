@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <variant>
 #include <vector>
@@ -15,7 +16,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "catalogue.h"
-#include "pin_id_set.h"
+#include "id_table.h"
 #include "imgui.h"
 
 namespace nodekit { struct EditorContext; }
@@ -157,14 +158,30 @@ public:
     // shell scaled it: the canvas lays out in those sizes and draws them
     // `scale` times larger, so a graph looks the same at every scale.
     void SetDisplayScale(float scale, const ImGuiStyle& unscaled);
+    // Whether the next frame has work of its own to do (nodes to lay out, a
+    // selection to apply, a changed graph to show) even if no input comes.
+    bool WantsFrame() const;
 
 private:
+    // Culling: a frame submits the nodes and links that meet the view, found
+    // through the canvas. After the graph's nodes or links changed, a frame
+    // first tells the canvas all it holds (so it forgets the others) and
+    // indexes them by id.
+    bool GraphChanged() const;
+    void IndexGraph();
+    // Nodes never measured take the layout of a measured node of their type.
+    void MeasureNewNodes();
+    void FindVisible(ImVec2& min, ImVec2& max) const;
     void DrawNodes();
+    void DrawNode(Node& node);
+    void DrawLinks();
     void DrawPinIcon(const Pin& pin, bool linked, int alpha);
     void DrawLiteralEditor(Pin& pin);
     void TextOf(const std::string& text);
     // The graph may have changed: the next undo or redo ends a step first.
     void Touch();
+    // A literal value changed: as Touch, but the nodes and links stay as they are.
+    void TouchValue();
     // ClearInteraction for a graph the history has just put back.
     void ForgetGestures();
     void ApplySelection();
@@ -178,15 +195,28 @@ private:
     // replaced the graph meanwhile may have given its id to another pin.
     Pin* FindNewNodeLinkPin();
 
-    // Every pin at either end of a link, checked once per frame against a
-    // fingerprint of the links and gathered again when they changed.
+    // Every pin at either end of a link, gathered when the links changed.
     void CollectLinkedPins();
-    PinIdSet linkedPins_;
+    IdTable linkedPins_;
     // Who newNodeLinkPinId named when the popup opened.
     uint64_t newNodeLinkNodeId_ = 0;
     const PinSpec* newNodeLinkSpec_ = nullptr;
-    uint64_t linkedPinsFingerprint_ = 0;
-    bool linkedPinsValid_ = false;
+    // What the last indexing saw; a change of any of them indexes again.
+    uint64_t structureRevision_ = 1;
+    uint64_t indexedRevision_ = 0;
+    size_t indexedNodeCount_ = 0, indexedLinkCount_ = 0;
+    const Node* indexedNodes_ = nullptr;
+    const Link* indexedLinks_ = nullptr;
+    IdTable nodeIndex_, linkIndex_; // id -> place in nodes, links
+    std::unordered_map<const NodeType*, uint64_t> layoutModels_;   // the node each type's layout comes from
+    bool layoutPending_ = false;
+    // Scratch of the frame, kept for its storage.
+    ImVector<uint64_t> foundIds_;
+    std::vector<uint32_t> drawOrder_;
+    std::vector<uint32_t> measuredNow_;
+    std::vector<uint64_t> pinIds_;
+    const Pin* draggedPin_ = nullptr;
+    float styleAlpha_ = 1.0f;
     // Counts graph replacements. The fields inside nodes are named within
     // it, so Dear ImGui's memory of a field (an edit it would still apply on
     // deactivation) never reaches a new node that took an old node's id.

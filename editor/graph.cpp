@@ -110,6 +110,7 @@ void Editor::ClearInteraction()
 
 void Editor::ForgetGestures()
 {
+    ++structureRevision_; // the graph was replaced or put back
     newNodeLinkPinId = 0;
     newLinkPinId = 0;
     ++graphGeneration_;

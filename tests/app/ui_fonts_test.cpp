@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app_fixture.h"
+#include "frame_pacing.h"
 #include "imgui_internal.h"
 #include "script_glyphs.h"
 
@@ -108,6 +109,19 @@ TEST_F(UiFontsTest, TypedTextAndTheStatusLineBringTheirGlyphs)
     EXPECT_TRUE(Drew(*fontMenu->FindGlyphNoFallback(0x03A8))) << "the status line";
     // The first face draws all four: the desktop was not asked for a fallback.
     EXPECT_TRUE(asked.empty());
+    statusText.clear();
+}
+
+// The loop waits when nothing happens: a frame that met characters the atlas
+// lacks drew boxes for them, so it asks for the next frame, which has them.
+TEST_F(UiFontsTest, AFrameThatMetNewCharactersAsksForTheNextOne)
+{
+    EXPECT_FALSE(CurrentFrameDemand().busy);
+    statusText = "Loaded /tmp/Кость.bt at 09:05:07 PM";
+    Frame();
+    EXPECT_TRUE(CurrentFrameDemand().busy) << "the boxes would stay until the next event";
+    EXPECT_EQ(Steps(1), 1);
+    EXPECT_FALSE(CurrentFrameDemand().busy);
     statusText.clear();
 }
 
