@@ -49,7 +49,7 @@ key() { sed -n "s/^$1=//p" "$desktop"; }
 [ -n "$(key Categories)" ] || fail "no Categories"
 # The window's class (SDL_VIDEO_X11_WMCLASS in the Linux main, checked with
 # xprop by smoke.window), so that docks group the window under the entry.
-[ "$(key StartupWMClass)" = "ImGui Example" ] || fail "StartupWMClass is '$(key StartupWMClass)'"
+[ "$(key StartupWMClass)" = "Pelmora" ] || fail "StartupWMClass is '$(key StartupWMClass)'"
 
 # AppStream data: valid, this version, and the README's screenshots of the
 # Linux program (the Windows build has its own picture, not for software centres here).
