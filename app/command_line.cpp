@@ -5,6 +5,7 @@
 
 #include "blend_file.h"
 #include "editor.h"
+#include "vcs_commands.h"
 
 namespace fs = std::filesystem;
 
@@ -15,6 +16,9 @@ const char* const kHelp =
     "       pelmora --check FILE...\n"
     "       pelmora --format [--check] FILE...\n"
     "       pelmora --render FILE -o OUT.png [--size WIDTHxHEIGHT]\n"
+    "       pelmora --text FILE\n"
+    "       pelmora --diff OLD NEW\n"
+    "       pelmora --merge BASE OURS THEIRS [-o OUT]\n"
     "\n"
     "Pelmora edits animation blend trees (*.bt). Given a FILE, the editor opens it.\n"
     "The tools below need no window and no display.\n"
@@ -25,14 +29,22 @@ const char* const kHelp =
     "                   already in that form are left untouched\n"
     "  --format --check list the files that are not in saved form, write nothing\n"
     "  --render         draw the graph of FILE, framed whole, into a PNG picture\n"
-    "  -o, --output OUT the picture to write\n"
+    "  -o, --output OUT the picture to write; for --merge, the merged tree\n"
     "  --size WxH       the picture's size in pixels (default 1920x1080)\n"
+    "  --text           print the tree as lines: one per node, then one per link\n"
+    "  --diff           print what changed from OLD to NEW, one change per line,\n"
+    "                   nodes matched by what they hold, not by their ids\n"
+    "  --merge          merge the changes of OURS and THEIRS to BASE node by node\n"
+    "                   into OUT (default OURS); on a conflict print each one\n"
+    "                   and leave OURS as it is (a separate OUT gets its bytes)\n"
     "  --help           show this help\n"
     "  --version        show the version\n"
     "  --               end of options: what follows are file names\n"
     "\n"
     "Exit status: 0 success; 1 a file was refused, or is not in saved form\n"
-    "(--format --check); 2 wrong arguments.\n";
+    "(--format --check); 2 wrong arguments. --diff: 0 the same graph, 1 they\n"
+    "differ, 2 a file was refused. --merge: 0 merged, 1 conflicts, 2 a file was\n"
+    "refused or the result could not be written.\n";
 
 // A side of a picture: whole pixels, from 1 to kMaxPictureSide.
 bool ParseSide(std::string_view text, int& side)
@@ -97,6 +109,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
 {
     CommandLine line;
     bool help = false, version = false, check = false, format = false, render = false;
+    Command tool = Command::Editor; // --text, --diff or --merge
+    const char* toolName = nullptr;
     bool hasOutput = false, hasSize = false, optionsEnded = false;
     for (int i = 1; i < argc; ++i)
     {
@@ -120,6 +134,14 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             format = true;
         else if (arg == "--render")
             render = true;
+        else if (arg == "--text" || arg == "--diff" || arg == "--merge")
+        {
+            const Command named = arg == "--text" ? Command::Text : arg == "--diff" ? Command::Diff : Command::Merge;
+            if (toolName && tool != named)
+                return UsageError(std::string(toolName) + " does not go with " + std::string(arg));
+            tool = named;
+            toolName = argv[i];
+        }
         else if (TakeValue(arg, "-o", argc, argv, i, value, missing) ||
                  TakeValue(arg, "--output", argc, argv, i, value, missing))
         {
@@ -143,6 +165,19 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
         line.command = Command::Help;
     else if (version)
         line.command = Command::Version;
+    else if (toolName)
+    {
+        if (check || format || render)
+            return UsageError(std::string(toolName) + " does not go with --check, --format or --render");
+        const size_t wanted = tool == Command::Text ? 1 : tool == Command::Diff ? 2 : 3;
+        if (line.files.size() != wanted)
+            return UsageError(tool == Command::Text   ? "--text prints one file"
+                              : tool == Command::Diff ? "--diff compares two files: OLD NEW"
+                                                      : "--merge takes three files: BASE OURS THEIRS");
+        if (hasSize || (hasOutput && tool != Command::Merge))
+            return UsageError(std::string(hasSize ? "--size" : "-o") + " does not go with " + toolName);
+        line.command = tool;
+    }
     else if (render)
     {
         if (check || format)
@@ -154,7 +189,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
         line.command = Command::Render;
     }
     else if (hasOutput || hasSize)
-        return UsageError("-o and --size go with --render");
+        return UsageError("-o goes with --render or --merge, --size with --render");
     else if (format || check)
     {
         if (line.files.empty())
@@ -194,6 +229,11 @@ StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer
             err << "pelmora: --render is not available on this system\n";
             start.exitCode = 1;
         }
+        break;
+    case Command::Text: start.exitCode = PrintTreeText(line.files[0], out, err); break;
+    case Command::Diff: start.exitCode = DiffFiles(line.files[0], line.files[1], out, err); break;
+    case Command::Merge:
+        start.exitCode = MergeFiles(line.files[0], line.files[1], line.files[2], line.output, out, err);
         break;
     case Command::UsageError:
         err << "pelmora: " << line.error << "; see 'pelmora --help'\n";

@@ -96,7 +96,9 @@ void Editor::ShowFindBar()
             if (!field.empty())
             {
                 ImGui::SameLine();
-                ImGui::TextDisabled("%s", field.c_str());
+                ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+                TextOf(field); // a bone or clip name in any script
+                ImGui::PopStyleColor();
             }
             ImGui::PopID();
         }
