@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kListedMatches = 8;
-constexpr float kFieldWidth = 240.0f;
+constexpr float kFieldWidth = 11.0f; // in lines of text, to follow the font's size and the display's scale
 
 } // namespace
 
@@ -59,7 +59,7 @@ void Editor::ShowFindBar()
             ImGui::SetKeyboardFocusHere();
             finder_.focusField = false;
         }
-        ImGui::SetNextItemWidth(kFieldWidth);
+        ImGui::SetNextItemWidth(kFieldWidth * ImGui::GetFontSize());
         const bool entered = ImGui::InputTextWithHint("##find", "Find a node", &finder_.query,
                                                       ImGuiInputTextFlags_EnterReturnsTrue);
         findFieldActive_ = ImGui::IsItemActive();

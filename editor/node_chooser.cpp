@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr float kFieldWidth = 260.0f;
+// Widths in lines of text, so they follow the font's size and the display's scale.
+constexpr float kFieldWidth = 12.0f;
+constexpr float kListWidth = 18.0f;
 constexpr int kVisibleRows = 12;
 constexpr float kDimmedAlpha = 0.4f;
 
@@ -87,7 +89,7 @@ const NodeType* NodeChooser::Show(bool linked, PinKind linkKind, bool fromOutput
         const ImGuiStyle& style = ImGui::GetStyle();
         const float row = ImGui::GetTextLineHeight() + style.ItemSpacing.y;
         const int rows = std::min(static_cast<int>(found.size()), kVisibleRows);
-        ImGui::BeginChild("##matches", ImVec2(kFieldWidth + 140.0f, rows * row), ImGuiChildFlags_None,
+        ImGui::BeginChild("##matches", ImVec2(kListWidth * ImGui::GetFontSize(), rows * row), ImGuiChildFlags_None,
                           ImGuiWindowFlags_NoNav);
         for (int i = 0; i < static_cast<int>(found.size()); ++i)
         {
@@ -116,7 +118,7 @@ const NodeType* NodeChooser::Show(bool linked, PinKind linkKind, bool fromOutput
     ImGui::Dummy(ImVec2(0, 4));
     if (ImGui::IsWindowAppearing())
         ImGui::SetKeyboardFocusHere();
-    ImGui::SetNextItemWidth(kFieldWidth);
+    ImGui::SetNextItemWidth(kFieldWidth * ImGui::GetFontSize());
     // The history callback keeps Up and Down in the field, away from menu navigation.
     const bool entered = ImGui::InputText("##search", &query,
                                           ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackHistory,

@@ -55,8 +55,8 @@ void DrawNodeSummary(EditorContext& ed, const NodeData& node, ImDrawList* drawLi
     }
     const ImU32 header = HeaderOverBackground(node.headerColor, background);
     const float screenHeight = rect.GetHeight() * ed.zoom;
-    const float titlePixels = ImMin(ed.style.SummaryTitleHeight, screenHeight - 2.0f);
-    if (titlePixels < ed.style.SummaryTitleMinHeight || node.title.empty())
+    const float titlePixels = ImMin(ed.style.SummaryTitleHeight * ed.displayScale, screenHeight - 2.0f);
+    if (titlePixels < ed.style.SummaryTitleMinHeight * ed.displayScale || node.title.empty())
     {
         drawList->AddRectFilled(rect.Min, rect.Max, header, rounding);
         return;

@@ -132,16 +132,18 @@ void Rebuild(EditorContext& ed, MinimapPicture& picture, const ImVec2& size, uin
 
 } // namespace
 
-void Minimap(const ImVec2& size)
+void Minimap(const ImVec2& unscaledSize)
 {
     EditorContext& ed = Current();
+    const ImVec2 size = unscaledSize * ed.displayScale;
+    const float margin = kMargin * ed.displayScale;
     IM_ASSERT(ed.inBegin && ed.suspended && "nodekit: Minimap outside Suspend/Resume");
     MinimapPicture& picture = ed.minimap;
     const uint64_t version = ed.shapeChanges + ed.nodeMoves;
     if (version != picture.version || size.x != picture.size.x || size.y != picture.size.y)
         Rebuild(ed, picture, size, version);
 
-    const ImVec2 max = ed.screenMin + ed.screenSize - ImVec2(kMargin, kMargin);
+    const ImVec2 max = ed.screenMin + ed.screenSize - ImVec2(margin, margin);
     const ImRect rect(max - size, max);
     ed.minimapRect = rect;
     ed.minimapFrame = ed.frame;

@@ -230,9 +230,10 @@ bool NodeDragEnded();
 
 // The minimap: every node as a rectangle in its header colour, links as
 // faint lines, the visible area as a frame, in the editor's lower-right
-// corner at `size` pixels. A click or drag in it moves the view there, and
-// the canvas takes no mouse there. Between Suspend and Resume, every frame
-// it is shown. Its picture is redrawn only when the nodes or links change.
+// corner at `size` pixels times the display's scale. A left click or drag
+// in it moves the view there; the canvas takes no left button there, but
+// pans and zooms through it. Between Suspend and Resume, every frame it is
+// shown. Its picture is redrawn only when the nodes or links change.
 void Minimap(const ImVec2& size = ImVec2(240, 160));
 // Whether every node lies within the view.
 bool IsContentInView();
