@@ -91,6 +91,22 @@ void Report(std::ostream& out, const std::string& file, const std::string& what)
     out << file << ": " << what << '\n';
 }
 
+// The editor opens any JSON object as a graph, one without "nodes" as an
+// empty one; the tools refuse it, so that --format never turns some other
+// program's settings into an empty tree.
+const char* const kNotABlendTree = "not a blend tree: the document has no \"nodes\"";
+
+// Reads `file` for a tool: true when it holds a blend tree, else reports why.
+bool ReadForTool(Editor& editor, const std::string& file, std::string& bytes, std::ostream& out)
+{
+    const LoadOutcome outcome = ReadBlendGraph(editor, fs::path(file), bytes);
+    if (outcome.result != LoadResult::Loaded)
+        Report(out, file, outcome.message);
+    else if (!outcome.blendTree)
+        Report(out, file, kNotABlendTree);
+    return outcome.result == LoadResult::Loaded && outcome.blendTree;
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const argv[])
@@ -205,16 +221,13 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out)
     for (const std::string& file : files)
     {
         Editor editor; // each file on its own, as if opened first thing
-        const LoadOutcome outcome = ReadBlendGraph(editor, fs::path(file));
-        if (outcome.result == LoadResult::Loaded)
+        std::string bytes;
+        if (ReadForTool(editor, file, bytes, out))
             Report(out, file,
                    "ok (" + std::to_string(editor.nodes.size()) + " nodes, " + std::to_string(editor.links.size()) +
                        " links)");
         else
-        {
-            Report(out, file, outcome.message);
             exitCode = 1;
-        }
     }
     return exitCode;
 }
@@ -226,10 +239,8 @@ int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostr
     {
         Editor editor;
         std::string bytes;
-        const LoadOutcome outcome = ReadBlendGraph(editor, fs::path(file), bytes);
-        if (outcome.result != LoadResult::Loaded)
+        if (!ReadForTool(editor, file, bytes, out))
         {
-            Report(out, file, outcome.message);
             exitCode = 1;
             continue;
         }
@@ -241,9 +252,9 @@ int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostr
             Report(out, file, "not formatted");
             exitCode = 1;
         }
-        else if (!ReplaceFileContents(fs::path(file), saved))
+        else if (const FileResult written = ReplaceFileContents(fs::path(file), saved); !written)
         {
-            Report(out, file, "Failed to save file.");
+            Report(out, file, "Failed to save file.\n" + file + ": " + written.reason);
             exitCode = 1;
         }
         else

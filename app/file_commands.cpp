@@ -39,7 +39,7 @@ void ShowError(const std::string& text)
         CurrentPlatform().showError(text);
 }
 
-bool WriteFile(const fs::path& path, const std::string& bytes)
+FileResult WriteFile(const fs::path& path, const std::string& bytes)
 {
     const Platform& platform = CurrentPlatform();
     return platform.writeFile ? platform.writeFile(path, bytes) : ReplaceFileContents(path, bytes);
@@ -126,18 +126,18 @@ void SaveBlendGraph(const fs::path& path)
 {
     if (!editor)
         return;
-    bool saved = false;
+    FileResult saved;
     try
     {
         saved = WriteFile(path, BlendGraphText(*editor));
     }
-    catch (const std::exception&)
+    catch (const std::exception& error)
     {
-        saved = false; // out of memory while building the text: nothing was written
+        saved = FileFailure(error.what()); // out of memory while building the text: nothing was written
     }
     if (!saved)
     {
-        ShowError("Failed to save file.");
+        ShowError("Failed to save file.\n" + path.u8string() + ": " + saved.reason);
         return;
     }
     statusText = "Saved " + DisplayPath(path) + " at " + TimeOfDayText();

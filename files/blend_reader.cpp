@@ -146,7 +146,7 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
         NumberPins(editor, maxId);
         RebuildLinks(editor, nodeIndex);
         nodekit::SetCurrentEditor(nullptr);
-        return {LoadResult::Loaded, {}};
+        return {LoadResult::Loaded, {}, {}, false};
     }
     catch (const std::exception& error)
     {
@@ -159,7 +159,7 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
     nodekit::SetCurrentEditor(nullptr);
     editor.lastId = lastIdBefore;
     editor.ResetGraph();
-    return {LoadResult::Failed, "Failed to load blend graph file. Error: " + failure};
+    return {LoadResult::Failed, "Failed to load blend graph file. Error: " + failure, {}, false};
 }
 
 // The length of the UTF-8 sequence that `lead` starts; 0 for a byte that starts none.
@@ -210,9 +210,39 @@ std::string DisplayableText(std::string_view text)
     return shown;
 }
 
-LoadOutcome CannotParse(std::string_view libraryText)
+// A blend-tree file is UTF-8. UTF-16 starts with its byte-order mark, or,
+// for the ASCII that a JSON text starts with, has a zero in every other byte.
+bool LooksLikeUtf16(std::string_view bytes)
 {
-    return {LoadResult::CannotParse, "Failed to parse blend graph file. Error: " + DisplayableText(libraryText)};
+    if (bytes.size() < 2)
+        return false;
+    const unsigned char first = static_cast<unsigned char>(bytes[0]), second = static_cast<unsigned char>(bytes[1]);
+    return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF) || ((first == 0) != (second == 0));
+}
+
+LoadOutcome CannotParse(std::string_view libraryText, std::string_view bytes)
+{
+    LoadOutcome outcome{LoadResult::CannotParse, "Failed to parse blend graph file. Error: " + DisplayableText(libraryText),
+                        {}, false};
+    if (LooksLikeUtf16(bytes))
+        outcome.reason = "is UTF-16: blend-tree files are UTF-8";
+    return outcome;
+}
+
+// The parser takes a zero byte for the end of the text, so a document it
+// accepted may still have bytes after it: the first zero is where it stopped.
+// Empty when nothing follows but white space.
+std::string StrayBytesError(std::string_view bytes)
+{
+    const size_t zero = bytes.find('\0');
+    if (zero == std::string_view::npos)
+        return {};
+    const std::string_view before = bytes.substr(0, zero);
+    const size_t lineStart = before.rfind('\n');
+    const size_t line = static_cast<size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+    const size_t column = zero - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    return "parse error at line " + std::to_string(line) + ", column " + std::to_string(column) +
+           ": a zero byte follows the document; expected end of input";
 }
 
 } // namespace
@@ -222,11 +252,13 @@ LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
     StreamedNodes streamed;
     switch (StreamNodes(bytes, streamed))
     {
-    case StreamResult::CannotParse: return CannotParse(streamed.parseError);
+    case StreamResult::CannotParse: return CannotParse(streamed.parseError, bytes);
     case StreamResult::Unusual: return ParseWholeBlendGraph(editor, bytes);
     case StreamResult::Read: break;
     }
-    return ReplaceGraph(editor, [&](uint64_t& maxId) {
+    if (const std::string stray = StrayBytesError(bytes); !stray.empty())
+        return CannotParse(stray, bytes);
+    LoadOutcome outcome = ReplaceGraph(editor, [&](uint64_t& maxId) {
         if (streamed.failure)
             std::rethrow_exception(streamed.failure);
         editor.nodes = std::move(streamed.nodes);
@@ -234,6 +266,8 @@ LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
             nodekit::SetNodePosition(editor.nodes[i].id, streamed.positions[i]);
         maxId = streamed.maxId;
     });
+    outcome.blendTree = streamed.nodesMember;
+    return outcome;
 }
 
 LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes)
@@ -246,17 +280,26 @@ LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes)
     }
     catch (const std::exception& error)
     {
-        return CannotParse(error.what());
+        return CannotParse(error.what(), bytes);
     }
-    return ReplaceGraph(editor, [&](uint64_t& maxId) { ReadNodes(editor, document, maxId); });
+    if (const std::string stray = StrayBytesError(bytes); !stray.empty())
+        return CannotParse(stray, bytes);
+    LoadOutcome outcome = ReplaceGraph(editor, [&](uint64_t& maxId) { ReadNodes(editor, document, maxId); });
+    outcome.blendTree = document.is_object() && document.contains("nodes");
+    return outcome;
 }
 
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path, std::string& bytes)
 {
     bytes.clear();
-    if (!ReadWholeFile(path, bytes))
-        return {LoadResult::CannotOpen, "Failed to open file."};
-    return ParseBlendGraph(editor, bytes);
+    LoadOutcome outcome;
+    if (const FileResult read = ReadWholeFile(path, bytes); !read)
+        outcome = {LoadResult::CannotOpen, "Failed to open file.", read.reason, false};
+    else
+        outcome = ParseBlendGraph(editor, bytes);
+    if (!outcome.reason.empty())
+        outcome.message += "\n" + path.u8string() + ": " + outcome.reason;
+    return outcome;
 }
 
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path)

@@ -27,6 +27,7 @@ struct StreamedNodes
     // The first node that could not be read; the nodes after it are parsed, not read.
     std::exception_ptr failure;
     std::string parseError; // the JSON library's text, when the bytes are not JSON
+    bool nodesMember = false; // the document has a "nodes" member
 };
 
 enum class StreamResult

@@ -137,7 +137,9 @@ int RenderGraphPicture(const CommandLine& request, std::ostream& err)
 
     const std::vector<uint8_t> pixels = ReadPixels(width, height);
     const std::string png = EncodePng(pixels.data(), width, height);
-    if (png.empty() || !ReplaceFileContents(std::filesystem::path(request.output), png))
+    if (png.empty())
         return Fail(err, "cannot write " + request.output);
+    if (const FileResult written = ReplaceFileContents(std::filesystem::path(request.output), png); !written)
+        return Fail(err, "cannot write " + request.output + ": " + written.reason);
     return 0;
 }

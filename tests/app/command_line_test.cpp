@@ -21,6 +21,7 @@
 #include "file_bytes.h"
 #include "file_commands.h"
 #include "platform.h"
+#include "system_reasons.h"
 #include "temp_folder.h"
 #include "ui_fixture.h"
 
@@ -256,7 +257,6 @@ TEST_F(FileToolsTest, CheckReportsGoodFilesWithTheirCounts)
     const std::pair<std::string, std::string> cases[] = {
         {Write("default.bt", kDefaultGraph), "ok (2 nodes, 0 links)"},
         {data + "/example.bt", "ok (3 nodes, 2 links)"},
-        {Write("empty.bt", "{}"), "ok (0 nodes, 0 links)"},
         {Write("bom.bt", "\xEF\xBB\xBF" R"({"nodes":null})"), "ok (0 nodes, 0 links)"},
     };
     std::vector<std::string> files;
@@ -275,9 +275,23 @@ TEST_F(FileToolsTest, CheckReportsGoodFilesWithTheirCounts)
 TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
 {
     fs::create_directory(folder / "folder.bt");
+    const std::string missing = (folder / "missing.bt").string(), folderFile = (folder / "folder.bt").string();
+    const std::string longName = (folder / (std::string(5000, 'n') + ".bt")).string();
     std::vector<std::pair<std::string, std::string>> cases = {
-        {(folder / "missing.bt").string(), "Failed to open file."},
-        {(folder / "folder.bt").string(), "Failed to open file."},
+        {missing, "Failed to open file.\n" + missing + ": " + kNoSuchFile},
+        {folderFile, "Failed to open file.\n" + folderFile + ": is a folder"},
+        {longName, "Failed to open file.\n" + longName + ": " + kNameTooLong},
+        {Write("utf16.bt", std::string("\xFF\xFE{\0}\0", 6)),
+         "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 1: "
+         "syntax error while parsing value - invalid literal; last read: '\xEF\xBF\xBD'\n" +
+             (folder / "utf16.bt").string() + ": is UTF-16: blend-tree files are UTF-8"},
+        {Write("utf16-no-mark.bt", std::string("{\0}\0", 4)),
+         "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 2: "
+         "syntax error while parsing object key - unexpected end of input; expected string literal\n" +
+             (folder / "utf16-no-mark.bt").string() + ": is UTF-16: blend-tree files are UTF-8"},
+        {Write("stray.bt", std::string("{\"nodes\":null}\n\0garbage", 23)),
+         "Failed to parse blend graph file. Error: parse error at line 2, column 1: a zero byte follows the document; "
+         "expected end of input"},
         {Write("empty.bt", ""),
          "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 1: "
          "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
@@ -297,8 +311,10 @@ TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string huge = Write("huge.bt", "");
     fs::resize_file(huge, (std::uintmax_t(1) << 30) + 1); // sparse: costs no disk
-    for (const std::string& refused : {fifo, std::string("/dev/zero"), huge})
-        cases.emplace_back(refused, "Failed to open file.");
+    for (const std::string& refused : {fifo, std::string("/dev/zero")})
+        cases.emplace_back(refused, "Failed to open file.\n" + refused +
+                                        ": is not a regular file (a pipe, a device or a socket)");
+    cases.emplace_back(huge, "Failed to open file.\n" + huge + ": larger than 1 GiB, the limit");
 #endif
     for (const auto& [file, message] : cases)
     {
@@ -313,8 +329,26 @@ TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
     const std::string good = Write("good.bt", kDefaultGraph);
     std::string out;
     EXPECT_EQ(Check({good, cases[0].first, good}, out), 1);
-    EXPECT_EQ(out, good + ": ok (2 nodes, 0 links)\n" + cases[0].first + ": Failed to open file.\n" + good +
+    EXPECT_EQ(out, good + ": ok (2 nodes, 0 links)\n" + missing + ": " + cases[0].second + "\n" + good +
                        ": ok (2 nodes, 0 links)\n");
+}
+
+// JSON that is no blend tree opens in the editor as an empty graph, but the
+// tools refuse it: --check does not call it good, --format never rewrites it.
+TEST_F(FileToolsTest, ToolsRefuseJsonThatIsNoBlendTree)
+{
+    for (const char* text : {"{}", R"({"theme":"dark","fontSize":14})", "null"})
+    {
+        SCOPED_TRACE(text);
+        const std::string file = Write("settings.json", text);
+        for (const bool format : {false, true})
+        {
+            std::ostringstream out;
+            EXPECT_EQ(format ? FormatFiles({file}, false, out) : CheckFiles({file}, out), 1);
+            EXPECT_EQ(out.str(), file + ": not a blend tree: the document has no \"nodes\"\n");
+        }
+        EXPECT_EQ(FileBytes(file), text);
+    }
 }
 
 TEST_F(FileToolsTest, FormatRewritesFilesIntoSavedFormKeepingTheirPermissions)

@@ -38,7 +38,8 @@ cp "$data/example.bt" good.bt
 cp "$data/malformed.bt" bad.bt
 cp "$data/example.bt" -- --check # a blend tree whose name is an option
 printf '{"nodes":null,"version":1}' > canonical.bt
-printf '{ "version": 1 }' > loose.bt
+printf '{ "version": 1, "nodes": null }' > loose.bt
+printf '{"theme":"dark"}' > settings.json
 
 # Help and version.
 run 0 "Usage: pelmora \\[FILE\\]*--render FILE -o OUT.png*" "" --help
@@ -53,22 +54,26 @@ run 2 "" "pelmora: --render needs the picture's name: -o OUT.png; see 'pelmora -
 run 0 "good.bt: ok (3 nodes, 2 links)" "" --check good.bt
 run 1 "good.bt: ok (3 nodes, 2 links)
 missing.bt: Failed to open file.
+missing.bt: No such file or directory
 bad.bt: Failed to parse blend graph file. Error: *" "" --check good.bt missing.bt bad.bt
 run 0 "--check: ok (3 nodes, 2 links)" "" --check -- --check
 
 # --format: canonical and refused files stay as they are; --format --check writes nothing.
 run 0 "" "" --format canonical.bt
 run 1 "loose.bt: not formatted" "" --format --check loose.bt canonical.bt
-[ "$(cat loose.bt)" = '{ "version": 1 }' ] || fail "--format --check wrote loose.bt"
+[ "$(cat loose.bt)" = '{ "version": 1, "nodes": null }' ] || fail "--format --check wrote loose.bt"
 run 1 "loose.bt: formatted
 bad.bt: Failed to parse blend graph file. Error: *" "" --format loose.bt bad.bt
 [ "$(cat loose.bt)" = '{"nodes":null,"version":1}' ] || fail "--format did not rewrite loose.bt: $(cat loose.bt)"
 cmp -s bad.bt "$data/malformed.bt" || fail "--format changed a file it refused"
+run 1 'settings.json: not a blend tree: the document has no "nodes"' "" --format settings.json
+[ "$(cat settings.json)" = '{"theme":"dark"}' ] || fail "--format rewrote a file that is no blend tree"
 
 # --render draws without a display; a refused file gives no picture.
 run 0 "" "" --render good.bt -o good.png --size 320x200
 [ "$(head -c 8 good.png | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] || fail "good.png is not a PNG"
-run 1 "" "missing.bt: Failed to open file." --render missing.bt -o missing.png
+run 1 "" "missing.bt: Failed to open file.
+missing.bt: No such file or directory" --render missing.bt -o missing.png
 [ ! -e missing.png ] || fail "a picture was written for a missing file"
 
 # Without options the editor starts: here, with no display, it says so.

@@ -152,7 +152,7 @@ TEST_F(RenderTest, AFileTheEditorRefusesGivesNoPicture)
     const std::string file = (folder / "missing.bt").string();
     std::string err;
     EXPECT_EQ(Render(file, output, 64, 64, err), 1);
-    EXPECT_EQ(err, file + ": Failed to open file.\n");
+    EXPECT_EQ(err, file + ": Failed to open file.\n" + file + ": No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(output));
 }
 
