@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         return start.exitCode;
     pendingOpenPath = start.openPath;
 
-    // Before any other thread starts: SIGTERM and SIGINT end the program
+    // Before any other thread starts: SIGTERM, SIGINT and SIGHUP end the program
     // even while a dialog or a box is up, which closes as cancelled.
     QuitWatch quit(WakeModal);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
