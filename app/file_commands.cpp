@@ -190,11 +190,15 @@ void HandleFileRequests()
         pendingOpenPath.clear();
         OpenDocument(pending);
     }
-    // On the release of the letter while the left Control key is down, in
-    // the order the keys moved: Control let go a moment after S still saves.
-    if (ReleasedWhileHeld(ImGuiKey_S, ImGuiKey_LeftCtrl))
+    // On the release of the letter, when the left Control key was down at
+    // its press or is down at its release: a chord typed so fast that Control
+    // comes up first still counts, once. Both are asked every frame, so each
+    // follows its key.
+    const bool save = ReleasedAfterPressWithHeld(ImGuiKey_S, ImGuiKey_LeftCtrl);
+    const bool open = ReleasedAfterPressWithHeld(ImGuiKey_O, ImGuiKey_LeftCtrl);
+    if (save)
         SaveCommand(false);
-    else if (ReleasedWhileHeld(ImGuiKey_O, ImGuiKey_LeftCtrl))
+    else if (open)
         OpenCommand();
 }
 

@@ -453,14 +453,14 @@ TEST_F(ShortcutTest, SaveHappensOnceWhenSIsReleasedWithLeftCtrlDown)
     EXPECT_TRUE(dialogs.empty());
 }
 
-TEST_F(ShortcutTest, NothingWithoutLeftCtrlHeldAtTheRelease)
+TEST_F(ShortcutTest, NothingWithoutLeftCtrlHeldAtThePressOrTheRelease)
 {
-    // Left Control released before S.
+    // Left Control released before S went down.
     ui.KeyDown(ImGuiKey_LeftCtrl);
     Frame();
-    ui.KeyDown(ImGuiKey_S);
-    Frame();
     ui.KeyUp(ImGuiKey_LeftCtrl);
+    Frame();
+    ui.KeyDown(ImGuiKey_S);
     Frame();
     ui.KeyUp(ImGuiKey_S);
     Frames(2);
@@ -512,12 +512,15 @@ TEST_F(ShortcutTest, DecidedByTheOrderOfTheKeyEvents)
     const Case cases[] = {
         {"c+ | s+ | s- c-", 1, 0},       // S and Control let go together, S first
         {"c+ s+ s- c-", 1, 0},           // the whole chord queued at once
-        {"c+ | s+ | c- s-", 0, 0},       // Control first, in one frame
-        {"c+ | s+ | c- | s-", 0, 0},     // Control first, in two frames
+        {"c+ | s+ | c- s-", 1, 0},       // Control let go first, as a quick chord does, in one frame
+        {"c+ | s+ | c- | s-", 1, 0},     // and in two
+        {"c+ s+ c- s-", 1, 0},           // a quick chord queued at once (xdotool key ctrl+s)
+        {"c+ o+ c- o-", 0, 1},
+        {"c+ | c- | s+ | s-", 0, 0},     // Control gone before S went down
         {"c+ | s+ o+ | s- o- c-", 1, 0}, // S wins over O
         {"c+ | s+ o+ | o- s- c-", 1, 0},
         {"c+ | o+ | o- c-", 0, 1},
-        {"c+ | o+ | c- o-", 0, 0},
+        {"c+ | o+ | c- o-", 0, 1},
         {"s+ | c+ | s- c-", 1, 0},       // S down before Control
         {"c+ | s+ | s- | s+ | s- c-", 2, 0},
         {"r+ | s+ | s- r-", 0, 0},
