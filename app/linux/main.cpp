@@ -11,6 +11,7 @@
 #include "desktop.h"
 #include "file_drops.h"
 #include "gl_frame.h"
+#include "system_clipboard.h"
 #include "gtk_modal.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
@@ -145,6 +146,8 @@ int main(int argc, char** argv)
     UiSession ui(window.handle, gl.handle);
     SetPlatform(MakeDesktopPlatform([&quit] { return quit.Requested(); }));
     ImGuiIO& io = ImGui::GetIO();
+    SystemClipboard clipboard;
+    clipboard.Install(io);
     AppInit(io);
 
     FileDrops drops;
@@ -153,6 +156,7 @@ int main(int argc, char** argv)
     {
         if (DrainEvents(window.handle, drops) || quit.Requested())
             break;
+        clipboard.Serve();
         const Uint32 flags = SDL_GetWindowFlags(window.handle);
         if (flags & SDL_WINDOW_MINIMIZED)
         {
