@@ -5,6 +5,7 @@
 
 #include "blend_file.h"
 #include "editor.h"
+#include "lint.h"
 
 namespace fs = std::filesystem;
 
@@ -14,6 +15,7 @@ const char* const kHelp =
     "Usage: pelmora [FILE]\n"
     "       pelmora --check FILE...\n"
     "       pelmora --format [--check] FILE...\n"
+    "       pelmora --lint FILE...\n"
     "       pelmora --render FILE -o OUT.png [--size WIDTHxHEIGHT]\n"
     "\n"
     "Pelmora edits animation blend trees (*.bt). Given a FILE, the editor opens it.\n"
@@ -24,6 +26,10 @@ const char* const kHelp =
     "  --format         rewrite each file as the editor would save it; files\n"
     "                   already in that form are left untouched\n"
     "  --format --check list the files that are not in saved form, write nothing\n"
+    "  --lint           check that each tree is sound: one \"actor\" with its input\n"
+    "                   connected, no cycle, links between pins of one kind and to\n"
+    "                   nodes and outputs that exist; nodes the \"actor\" cannot be\n"
+    "                   reached from are warnings. One line per problem\n"
     "  --render         draw the graph of FILE, framed whole, into a PNG picture\n"
     "  -o, --output OUT the picture to write\n"
     "  --size WxH       the picture's size in pixels (default 1920x1080)\n"
@@ -31,8 +37,8 @@ const char* const kHelp =
     "  --version        show the version\n"
     "  --               end of options: what follows are file names\n"
     "\n"
-    "Exit status: 0 success; 1 a file was refused, or is not in saved form\n"
-    "(--format --check); 2 wrong arguments.\n";
+    "Exit status: 0 success; 1 a file was refused, is not in saved form\n"
+    "(--format --check) or has errors (--lint); 2 wrong arguments.\n";
 
 // A side of a picture: whole pixels, from 1 to kMaxPictureSide.
 bool ParseSide(std::string_view text, int& side)
@@ -112,7 +118,7 @@ bool ReadForTool(Editor& editor, const std::string& file, std::string& bytes, st
 CommandLine ParseCommandLine(int argc, const char* const argv[])
 {
     CommandLine line;
-    bool help = false, version = false, check = false, format = false, render = false;
+    bool help = false, version = false, check = false, format = false, render = false, lint = false;
     bool hasOutput = false, hasSize = false, optionsEnded = false;
     for (int i = 1; i < argc; ++i)
     {
@@ -136,6 +142,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             format = true;
         else if (arg == "--render")
             render = true;
+        else if (arg == "--lint")
+            lint = true;
         else if (TakeValue(arg, "-o", argc, argv, i, value, missing) ||
                  TakeValue(arg, "--output", argc, argv, i, value, missing))
         {
@@ -161,8 +169,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
         line.command = Command::Version;
     else if (render)
     {
-        if (check || format)
-            return UsageError("--render does not go with --check or --format");
+        if (check || format || lint)
+            return UsageError("--render does not go with --check, --format or --lint");
         if (line.files.size() != 1)
             return UsageError("--render draws one file");
         if (!hasOutput)
@@ -171,6 +179,14 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     }
     else if (hasOutput || hasSize)
         return UsageError("-o and --size go with --render");
+    else if (lint)
+    {
+        if (check || format)
+            return UsageError("--lint does not go with --check or --format");
+        if (line.files.empty())
+            return UsageError("--lint needs at least one file");
+        line.command = Command::Lint;
+    }
     else if (format || check)
     {
         if (line.files.empty())
@@ -197,6 +213,7 @@ StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer
     case Command::Version: out << "pelmora " << PELMORA_VERSION << '\n'; break;
     case Command::Check: start.exitCode = CheckFiles(line.files, out); break;
     case Command::Format: start.exitCode = FormatFiles(line.files, line.checkOnly, out); break;
+    case Command::Lint: start.exitCode = LintFiles(line.files, out); break;
     case Command::Render:
         if (render)
             start.exitCode = render(line, err);
@@ -259,6 +276,28 @@ int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostr
         }
         else
             Report(out, file, "formatted");
+    }
+    return exitCode;
+}
+
+int LintFiles(const std::vector<std::string>& files, std::ostream& out)
+{
+    int exitCode = 0;
+    for (const std::string& file : files)
+    {
+        Editor editor;
+        std::string bytes;
+        if (!ReadForTool(editor, file, bytes, out))
+        {
+            exitCode = 1;
+            continue;
+        }
+        for (const GraphProblem& problem : LintGraph(editor))
+        {
+            out << ProblemLine(file, problem) << '\n';
+            if (problem.level == ProblemLevel::Error)
+                exitCode = 1;
+        }
     }
     return exitCode;
 }

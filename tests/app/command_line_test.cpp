@@ -97,7 +97,9 @@ TEST(ParseCommandLine, RefusesWrongArgumentsWithAReason)
         {{"--render", "a.bt", "b.bt", "-o", "a.png"}, "--render draws one file"},
         {{"--render", "a.bt", "-o"}, "option '-o' needs a file name"},
         {{"--render", "a.bt", "--output="}, "option '--output=' needs a file name"},
-        {{"--render", "--check", "a.bt", "-o", "a.png"}, "--render does not go with --check or --format"},
+        {{"--render", "--check", "a.bt", "-o", "a.png"}, "--render does not go with --check, --format or --lint"},
+        {{"--lint"}, "--lint needs at least one file"},
+        {{"--lint", "--format", "a.bt"}, "--lint does not go with --check or --format"},
         {{"-o", "a.png", "a.bt"}, "-o and --size go with --render"},
         {{"--size", "64x64", "a.bt"}, "-o and --size go with --render"},
         {{"--render", "a.bt", "-o", "a.png", "--size"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 8192, not ''"},
@@ -409,6 +411,71 @@ TEST_F(FileToolsTest, FormatLeavesCanonicalAndRefusedFilesUntouched)
     }
     // Only the file itself was ever in the folder: nothing left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 3);
+}
+
+// --lint: one file per kind of problem, with its exact lines; sound trees give none.
+TEST_F(FileToolsTest, LintTellsEachProblemOnALineOfItsOwn)
+{
+    struct Case
+    {
+        const char* name;
+        const char* tree;
+        int exitCode;
+        std::vector<std::string> lines; // after "FILE: "
+    };
+    const Case cases[] = {
+        {"sound", R"({"nodes":[{"id":1,"pos":[16,256],"type":"anim"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[1056,256],"type":"actor"}]})",
+         0, {}},
+        {"no actor", R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"}]})", 1,
+         {R"(error: no "actor" node: a blend tree ends in one)"}},
+        {"two actors",
+         R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"},{"id":3,"inputs":{"input":[1,"output"]},"pos":[400,200],"type":"actor"}]})",
+         1,
+         {R"(actor at (400, 0): error: one of 2 "actor" nodes: a blend tree has exactly one)",
+          R"(actor at (400, 200): error: one of 2 "actor" nodes: a blend tree has exactly one)"}},
+        {"actor not connected", R"({"nodes":[{"id":1,"pos":[7,-3],"type":"actor"}]})", 1,
+         {R"(actor at (7, -3): error: its input "input" is not connected)"}},
+        {"cycle",
+         R"({"nodes":[{"id":1,"inputs":{"1":[2,"output"]},"pos":[0,0],"type":"blend_1d"},{"id":2,"inputs":{"1":[1,"output"]},"pos":[200,0],"type":"blend_1d"},{"id":3,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"}]})",
+         1, {"blend_1d at (0, 0): error: on a cycle of 2 nodes: blend_1d at (0, 0), blend_1d at (200, 0)"}},
+        {"node linked to itself",
+         R"({"nodes":[{"id":1,"inputs":{"1":[1,"output"]},"pos":[0,0],"type":"blend_1d"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"}]})",
+         1, {"blend_1d at (0, 0): error: on a cycle of 1 nodes: blend_1d at (0, 0)"}},
+        {"kinds differ",
+         R"({"nodes":[{"id":1,"pos":[0,0],"type":"fixed_val"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"}]})",
+         1, {R"(actor at (400, 0): error: input "input" takes a pose but is linked to the value output of fixed_val at (0, 0))"}},
+        {"no such node",
+         R"({"nodes":[{"id":2,"inputs":{"input":[9,"output"]},"pos":[400,0],"type":"actor"}]})", 1,
+         {R"(actor at (400, 0): error: input "input" is linked to node 9, which does not exist)"}},
+        {"no such output",
+         R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"pose"]},"pos":[400,0],"type":"actor"}]})",
+         1,
+         {R"(base_pose at (0, 0): warning: the "actor" cannot be reached from it)",
+          R"(actor at (400, 0): error: input "input" is linked to output "pose" of base_pose at (0, 0), which has no such output)"}},
+        {"unreachable alone is a warning",
+         R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"},{"id":3,"pos":[0,300],"type":"base_pose"}]})",
+         0, {R"(base_pose at (0, 300): warning: the "actor" cannot be reached from it)"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = Write("tree.bt", c.tree);
+        std::string expected;
+        for (const std::string& line : c.lines)
+            expected += file + ": " + line + "\n";
+        std::ostringstream out;
+        EXPECT_EQ(LintFiles({file}, out), c.exitCode);
+        EXPECT_EQ(out.str(), expected);
+    }
+
+    // Refused files are told as --check tells them, and several files each get their lines.
+    const std::string sound = std::string(PELMORA_TEST_DATA) + "/example.bt";
+    const std::string missing = (folder / "missing.bt").string();
+    const std::string settings = Write("settings.json", "{}");
+    std::ostringstream out;
+    EXPECT_EQ(LintFiles({sound, missing, settings}, out), 1);
+    EXPECT_EQ(out.str(), missing + ": Failed to open file.\n" + missing + ": " + kNoSuchFile + "\n" + settings +
+                             ": not a blend tree: the document has no \"nodes\"\n");
 }
 
 } // namespace

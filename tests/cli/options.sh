@@ -69,6 +69,12 @@ cmp -s bad.bt "$data/malformed.bt" || fail "--format changed a file it refused"
 run 1 'settings.json: not a blend tree: the document has no "nodes"' "" --format settings.json
 [ "$(cat settings.json)" = '{"theme":"dark"}' ] || fail "--format rewrote a file that is no blend tree"
 
+# --lint: a sound tree gives no line; one line per problem, exit 1 on an error.
+run 0 "" "" --lint good.bt
+printf '{"nodes":[{"id":1,"pos":[0,0],"type":"actor"}]}' > lonely.bt
+run 1 'lonely.bt: actor at (0, 0): error: its input "input" is not connected' "" --lint good.bt lonely.bt
+run 2 "" "pelmora: --lint needs at least one file; see 'pelmora --help'" --lint
+
 # --render draws without a display; a refused file gives no picture.
 run 0 "" "" --render good.bt -o good.png --size 320x200
 [ "$(head -c 8 good.png | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] || fail "good.png is not a PNG"
