@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <variant>
 #include <vector>
@@ -107,6 +108,18 @@ public:
     // The font of the literal fields inside nodes; null gives the default font.
     ImFont* valueFont = nullptr;
 
+    // Problems the shell found in the graph, drawn on the canvas: each node
+    // named in `reasons` gets a red outline and, under the mouse, its reasons
+    // (one a line) in a tooltip.
+    struct ProblemMarkers
+    {
+        std::unordered_map<uint64_t, std::string> reasons;
+        size_t count = 0;         // every problem, the graph's own too
+        uint64_t fingerprint = 0; // of the graph they were found in
+        bool found = false;
+    };
+    ProblemMarkers problems;
+
     // Undo and redo. Whatever changes the graph ends its step with EndStep.
     std::unique_ptr<History> history;
 
@@ -155,6 +168,7 @@ private:
     void DrawNodes();
     void DrawPinIcon(const Pin& pin, bool linked, int alpha);
     void DrawLiteralEditor(Pin& pin);
+    void DrawProblemOutline(uint64_t nodeId, ImVec2 min, ImVec2 max);
     // The graph may have changed: the next undo or redo ends a step first.
     void Touch();
     // ClearInteraction for a graph the history has just put back.
