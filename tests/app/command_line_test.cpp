@@ -282,7 +282,6 @@ TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
     std::vector<std::pair<std::string, std::string>> cases = {
         {missing, "Failed to open file.\n" + missing + ": " + kNoSuchFile},
         {folderFile, "Failed to open file.\n" + folderFile + ": is a folder"},
-        {longName, "Failed to open file.\n" + longName + ": " + kNameTooLong},
         {Write("utf16.bt", std::string("\xFF\xFE{\0}\0", 6)),
          "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 1: "
          "syntax error while parsing value - invalid literal; last read: '\xEF\xBF\xBD'\n" +
@@ -313,6 +312,7 @@ TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string huge = Write("huge.bt", "");
     fs::resize_file(huge, (std::uintmax_t(1) << 30) + 1); // sparse: costs no disk
+    cases.emplace_back(longName, "Failed to open file.\n" + longName + ": " + kNameTooLong);
     for (const std::string& refused : {fifo, std::string("/dev/zero")})
         cases.emplace_back(refused, "Failed to open file.\n" + refused +
                                         ": is not a regular file (a pipe, a device or a socket)");

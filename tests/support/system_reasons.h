@@ -1,11 +1,16 @@
 // The operating system's own words for the failures the tests provoke, as
-// the reasons in error texts quote them.
+// the reasons in error texts quote them (Wine words some of them its own way).
 #pragma once
 
+#include <string>
+#include <system_error>
+
 #ifdef _WIN32
-inline const char* const kNoSuchFile = "The system cannot find the file specified.";
-inline const char* const kNameTooLong = "The filename, directory name, or volume label syntax is incorrect.";
+#include <windows.h>
+inline const std::string kNoSuchFile = std::system_category().message(ERROR_FILE_NOT_FOUND);
 #else
-inline const char* const kNoSuchFile = "No such file or directory";
-inline const char* const kNameTooLong = "File name too long";
+#include <cerrno>
+#include <cstring>
+inline const std::string kNoSuchFile = std::strerror(ENOENT);
+inline const std::string kNameTooLong = std::strerror(ENAMETOOLONG);
 #endif
