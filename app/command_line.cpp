@@ -113,6 +113,23 @@ bool ReadForTool(Editor& editor, const std::string& file, std::string& bytes, st
     return outcome.result == LoadResult::Loaded && outcome.blendTree;
 }
 
+// Runs `tool` on each file that holds a blend tree, each in an editor of its
+// own as if opened first thing, and reports the others as refused. 0 when
+// every file was read and `tool` was content with each, 1 otherwise.
+template <typename Tool>
+int ForEachTree(const std::vector<std::string>& files, std::ostream& out, Tool&& tool)
+{
+    int exitCode = 0;
+    for (const std::string& file : files)
+    {
+        Editor editor;
+        std::string bytes;
+        if (!ReadForTool(editor, file, bytes, out) || !tool(file, editor, bytes))
+            exitCode = 1;
+    }
+    return exitCode;
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const argv[])
@@ -234,70 +251,44 @@ StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer
 
 int CheckFiles(const std::vector<std::string>& files, std::ostream& out)
 {
-    int exitCode = 0;
-    for (const std::string& file : files)
-    {
-        Editor editor; // each file on its own, as if opened first thing
-        std::string bytes;
-        if (ReadForTool(editor, file, bytes, out))
-            Report(out, file,
-                   "ok (" + std::to_string(editor.nodes.size()) + " nodes, " + std::to_string(editor.links.size()) +
-                       " links)");
-        else
-            exitCode = 1;
-    }
-    return exitCode;
+    return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string&) {
+        Report(out, file,
+               "ok (" + std::to_string(editor.nodes.size()) + " nodes, " + std::to_string(editor.links.size()) +
+                   " links)");
+        return true;
+    });
 }
 
 int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out)
 {
-    int exitCode = 0;
-    for (const std::string& file : files)
-    {
-        Editor editor;
-        std::string bytes;
-        if (!ReadForTool(editor, file, bytes, out))
-        {
-            exitCode = 1;
-            continue;
-        }
+    return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string& bytes) {
         const std::string saved = BlendGraphText(editor);
         if (saved == bytes)
-            continue;
+            return true;
         if (checkOnly)
         {
             Report(out, file, "not formatted");
-            exitCode = 1;
+            return false;
         }
-        else if (const FileResult written = ReplaceFileContents(fs::path(file), saved); !written)
+        if (const FileResult written = ReplaceFileContents(fs::path(file), saved); !written)
         {
             Report(out, file, "Failed to save file.\n" + file + ": " + written.reason);
-            exitCode = 1;
+            return false;
         }
-        else
-            Report(out, file, "formatted");
-    }
-    return exitCode;
+        Report(out, file, "formatted");
+        return true;
+    });
 }
 
 int LintFiles(const std::vector<std::string>& files, std::ostream& out)
 {
-    int exitCode = 0;
-    for (const std::string& file : files)
-    {
-        Editor editor;
-        std::string bytes;
-        if (!ReadForTool(editor, file, bytes, out))
-        {
-            exitCode = 1;
-            continue;
-        }
+    return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string&) {
+        bool sound = true;
         for (const GraphProblem& problem : LintGraph(editor))
         {
             out << ProblemLine(file, problem) << '\n';
-            if (problem.level == ProblemLevel::Error)
-                exitCode = 1;
+            sound = sound && problem.level != ProblemLevel::Error;
         }
-    }
-    return exitCode;
+        return sound;
+    });
 }

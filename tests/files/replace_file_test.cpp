@@ -262,16 +262,23 @@ TEST_F(ReplaceFileTest, AProcessKilledWhileWritingLeavesNothingBehind)
     EXPECT_EQ(Names(), std::vector<std::string>{"walk.bt"});
 }
 
+#endif
+
 // Where a temporary file did get a name and its process died, the next save
 // in that folder removes it; a live process's file and other names stay.
 TEST_F(ReplaceFileTest, ASaveRemovesTemporaryFilesOfProcessesThatEnded)
 {
+#ifdef _WIN32
+    const std::string endedPid = "4294967292"; // far above any process id in use
+    const std::string livePid = std::to_string(GetCurrentProcessId());
+#else
     const pid_t ended = ::fork();
     ASSERT_GE(ended, 0);
     if (ended == 0)
         ::_exit(0);
     ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
     const std::string endedPid = std::to_string(ended), livePid = std::to_string(::getppid());
+#endif
     Write(folder / (".walk.bt." + endedPid + "-12345.tmp"), "left by a crash");
     Write(folder / (".other.bt." + endedPid + "-7.tmp"), "left by a crash");
     const std::vector<std::string> kept = {
@@ -289,6 +296,5 @@ TEST_F(ReplaceFileTest, ASaveRemovesTemporaryFilesOfProcessesThatEnded)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(), expected);
 }
-#endif
 
 } // namespace
