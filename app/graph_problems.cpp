@@ -1,7 +1,5 @@
 #include "graph_problems.h"
 
-#include <variant>
-
 #include "editor.h"
 #include "history.h"
 #include "lint.h"
@@ -15,21 +13,11 @@ uint64_t Mix(uint64_t hash, uint64_t value)
     return hash * 0x100000001B3ull + value;
 }
 
-// What the checks read: the nodes and their types, every input's recorded
-// source, the links; and the steps taken, since a move (which the reasons'
-// positions follow) is one.
+// Every change to the graph counts, and so does every step taken or taken
+// back: a move (which the reasons' positions follow) is one.
 uint64_t Fingerprint(const Editor& editor)
 {
-    uint64_t hash = Mix(editor.nodes.size(), editor.links.size());
-    for (const Node& node : editor.nodes)
-    {
-        hash = Mix(Mix(hash, node.id), reinterpret_cast<uintptr_t>(node.type));
-        for (const Pin& input : node.inputs)
-            if (const PinSource* source = std::get_if<PinSource>(&input.value))
-                hash = Mix(Mix(Mix(hash, source->pinId), source->nodeId), source->output.size());
-    }
-    for (const Link& link : editor.links)
-        hash = Mix(Mix(Mix(hash, link.id), link.startPinId), link.endPinId);
+    uint64_t hash = Mix(editor.ChangeCount(), editor.nodes.size());
     if (editor.history)
         hash = Mix(Mix(hash, editor.history->UndoCount()), editor.history->StepCount());
     return hash;

@@ -164,6 +164,11 @@ public:
     // The canvas, once per frame inside the current window.
     void Draw();
 
+    // Goes up with every change to the graph, its replacement and every step
+    // the history puts back: what is worked out from the graph is stale once
+    // it moved.
+    uint64_t ChangeCount() const { return changeCount_; }
+
 private:
     void DrawNodes();
     void DrawPinIcon(const Pin& pin, bool linked, int alpha);
@@ -197,6 +202,7 @@ private:
     // it, so Dear ImGui's memory of a field (an edit it would still apply on
     // deactivation) never reaches a new node that took an old node's id.
     int graphGeneration_ = 0;
+    uint64_t changeCount_ = 0;
 
     // The field changed last, until it is left; its label names the step.
     uint64_t editedPinId_ = 0;

@@ -106,6 +106,7 @@ void Editor::ForgetGestures()
     newNodeLinkPinId = 0;
     newLinkPinId = 0;
     ++graphGeneration_;
+    ++changeCount_;
     editedPinId_ = 0;
     selectAfterDraw_ = false;
     CurrentCanvas canvas(context);

@@ -25,6 +25,7 @@ void Editor::EndStep(StepKind kind, std::string_view label)
 
 void Editor::Touch()
 {
+    ++changeCount_;
     if (history)
         history->Touch();
 }
