@@ -30,10 +30,11 @@ inline FileResult FileFailure(std::string reason)
     return {false, std::move(reason)};
 }
 
-// The reasons given for a file that is not one the reader takes.
+// Reasons of our own, where the system has no words for the case.
 inline const char* const kIsFolder = "is a folder";
 inline const char* const kTooLarge = "larger than 1 GiB, the limit";
 inline const char* const kNotRegular = "is not a regular file (a pipe, a device or a socket)";
+inline const char* const kReadOnly = "is read-only";
 
 // The whole contents of the regular file at `path`. A failure, without
 // waiting, for anything else (a FIFO or pipe, a device, a socket, a folder),

@@ -208,14 +208,14 @@ FileResult ReplaceFileContents(const std::filesystem::path& path, std::string_vi
     if (!replacing && errno != ENOENT)
         return SystemFailure();
     if (replacing && S_ISDIR(old.st_mode))
-        return FileFailure("is a folder");
+        return FileFailure(kIsFolder);
     if (replacing && !S_ISREG(old.st_mode))
         return FileFailure("is not a regular file");
     // A file its owner made read-only stays as it is, although the folder
     // would let a new file take its name. The mode bits say so even to the
     // superuser, whom the access check lets write anything.
     if (replacing && (old.st_mode & 0222) == 0)
-        return FileFailure("is read-only");
+        return FileFailure(kReadOnly);
     if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return SystemFailure();
 

@@ -199,9 +199,9 @@ FileResult ReplaceFileContents(const std::filesystem::path& path, std::string_vi
     // file take its name; so does one that we may not write to or that a
     // program holds open without letting others write to it or delete it.
     if (replacing && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return FileFailure("is a folder");
+        return FileFailure(kIsFolder);
     if (replacing && (attributes & FILE_ATTRIBUTE_READONLY))
-        return FileFailure("is read-only");
+        return FileFailure(kReadOnly);
     if (replacing && !CanReplace(target))
         return SystemFailure();
 
