@@ -105,7 +105,7 @@ const char* const kNotABlendTree = "not a blend tree: the document has no \"node
 // Reads `file` for a tool: true when it holds a blend tree, else reports why.
 bool ReadForTool(Editor& editor, const std::string& file, std::string& bytes, std::ostream& out)
 {
-    const LoadOutcome outcome = ReadBlendGraph(editor, fs::path(file), bytes);
+    const LoadOutcome outcome = ReadBlendGraph(editor, ArgumentPath(file), bytes);
     if (outcome.result != LoadResult::Loaded)
         Report(out, file, outcome.message);
     else if (!outcome.blendTree)
@@ -214,6 +214,11 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     return line;
 }
 
+fs::path ArgumentPath(const std::string& argument)
+{
+    return fs::u8path(argument);
+}
+
 StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer& render, std::ostream& out,
                        std::ostream& err)
 {
@@ -224,7 +229,7 @@ StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer
     case Command::Editor:
         start.openEditor = true;
         if (!line.files.empty())
-            start.openPath = fs::path(line.files.front());
+            start.openPath = ArgumentPath(line.files.front());
         break;
     case Command::Help: out << kHelp; break;
     case Command::Version: out << "pelmora " << PELMORA_VERSION << '\n'; break;
@@ -270,7 +275,7 @@ int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostr
             Report(out, file, "not formatted");
             return false;
         }
-        if (const FileResult written = ReplaceFileContents(fs::path(file), saved); !written)
+        if (const FileResult written = ReplaceFileContents(ArgumentPath(file), saved); !written)
         {
             Report(out, file, "Failed to save file.\n" + file + ": " + written.reason);
             return false;

@@ -47,6 +47,11 @@ struct CommandLine
 
 CommandLine ParseCommandLine(int argc, const char* const argv[]);
 
+// The file an argument names. Arguments are UTF-8 on every system (main()
+// on Windows converts them from the wide command line), so a name outside
+// the ANSI code page arrives whole.
+std::filesystem::path ArgumentPath(const std::string& argument);
+
 // Draws the graph of `request.files[0]` into the PNG `request.output`;
 // returns the exit code, telling what went wrong on `err`.
 using PictureRenderer = std::function<int(const CommandLine& request, std::ostream& err)>;

@@ -1,7 +1,7 @@
-# The Windows download: pelmora-VERSION-windows-x64.zip with the program, the
-# licence and a short readme, made by `cmake --build build-windows --target package`.
+# The Windows download: pelmora-VERSION-windows-x64.zip with the program and
+# its console twin, the licence and a short readme, made by `cmake --build build-windows --target package`.
 configure_file(${CMAKE_SOURCE_DIR}/resources/readme-windows.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY)
-install(TARGETS pelmora RUNTIME DESTINATION .)
+install(TARGETS pelmora pelmora-console RUNTIME DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)

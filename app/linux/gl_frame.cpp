@@ -1,10 +1,6 @@
 #include "gl_frame.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
-
-#include "imgui.h"
-#include "imgui_impl_opengl3.h"
 
 void RequestGlContext()
 {
@@ -17,13 +13,4 @@ void RequestGlContext()
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-}
-
-void RenderUiFrame(int width, int height)
-{
-    glViewport(0, 0, width, height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    glFinish();
 }

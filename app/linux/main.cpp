@@ -18,6 +18,7 @@
 #include "imgui_impl_sdl2.h"
 #include "quit_watch.h"
 #include "render_picture.h"
+#include "ui_frame.h"
 #include "window_icon.h"
 
 namespace {

@@ -37,9 +37,10 @@ std::filesystem::path StateFolder()
 
 } // namespace
 
-Platform MakeDesktopPlatform()
+Platform MakeDesktopPlatform(std::function<bool()> quitRequested)
 {
     Platform desktop;
+    desktop.quitRequested = std::move(quitRequested);
     desktop.showError = ShowErrorBox;
     desktop.showFileDialog = ShowBlendFileDialog;
     desktop.systemFont = SystemFontBytes;

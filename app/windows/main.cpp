@@ -4,15 +4,22 @@
 #include <windows.h>
 #include <GL/gl.h>
 
+#include <iostream>
+#include <string>
 #include <vector>
 
 #include "app.h"
 #include "arguments.h"
+#include "command_line.h"
 #include "desktop.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_win32.h"
 #include "main_window.h"
+#include "pixel_format.h"
+#include "render_picture.h"
+#include "standard_output.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -85,36 +92,39 @@ struct UiSession
     }
 };
 
-// A double-buffered RGBA format of 32 colour bits, nothing else asked for.
-bool SetPixelFormatOf(HWND window)
+// The command-line tools, as on Linux: they run and end before any window is
+// made. Their lines go to the standard handles, or to the console we were
+// started from.
+StartUp RunTools()
 {
-    const HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR format = {};
-    format.nSize = sizeof(format);
-    format.nVersion = 1;
-    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    format.iPixelType = PFD_TYPE_RGBA;
-    format.cColorBits = 32;
-    const int chosen = ChoosePixelFormat(dc, &format);
-    const bool set = chosen != 0 && SetPixelFormat(dc, chosen, &format);
-    ReleaseDC(window, dc);
-    return set;
+    std::vector<std::string> arguments;
+    for (const std::wstring& argument : CommandLineArguments())
+        arguments.push_back(Utf8FromWide(argument));
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    StandardOutput outBuffer(STD_OUTPUT_HANDLE), errBuffer(STD_ERROR_HANDLE);
+    std::ostream out(&outBuffer), err(&errBuffer);
+    return RunCommandLine(static_cast<int>(argv.size()), argv.data(), RenderGraphPicture, out, err);
 }
 
 } // namespace
 
 int main(int, char**)
 {
+    const StartUp start = RunTools();
+    if (!start.openEditor)
+        return start.exitCode;
+    // The file, if any, opens at the first frame.
+    pendingOpenPath = start.openPath;
+
     ImGui_ImplWin32_EnableDpiAwareness();
 
+    QuitRequest quit; // outlives the window it is attached to
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     const WindowClass windowClass(instance);
     const MainWindow window(instance);
-
-    // Only the first argument counts; it opens at the first frame.
-    const std::vector<std::wstring> arguments = CommandLineArguments();
-    if (arguments.size() > 1)
-        pendingOpenPath = std::filesystem::path(arguments[1]);
+    AttachQuitRequest(mainWindow, &quit);
 
     const GlSurface surface;
     if (!SetPixelFormatOf(mainWindow))
@@ -128,13 +138,13 @@ int main(int, char**)
     UpdateWindow(mainWindow);
 
     const UiSession ui;
-    SetPlatform(MakeDesktopPlatform());
+    SetPlatform(MakeDesktopPlatform([&quit] { return quit.requested; }));
     ImGuiIO& io = ImGui::GetIO();
     AppInit(io);
 
     for (;;)
     {
-        if (DrainMessages())
+        if (DrainMessages() || quit.requested)
             break;
         if (IsIconic(mainWindow))
         {
@@ -149,6 +159,8 @@ int main(int, char**)
         ImGui::NewFrame();
         AppFrame(io);
         ImGui::EndFrame();
+        if (quit.requested)
+            break; // a quit closed a dialog or box in this frame: nothing more to show
         ImGui::Render();
 
         glViewport(0, 0, static_cast<GLsizei>(clientWidth), static_cast<GLsizei>(clientHeight));

@@ -5,6 +5,7 @@
 #include "app.h"
 #include "file_drops.h"
 #include "imgui.h"
+#include "recovery_copy.h"
 
 // Declared by the back-end's header only for code that opts in.
 extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -14,6 +15,37 @@ HDC windowDC = nullptr;
 HGLRC glContext = nullptr;
 UINT clientWidth = 0;
 UINT clientHeight = 0;
+
+namespace {
+
+QuitRequest* QuitRequestOf(HWND window)
+{
+    return window ? reinterpret_cast<QuitRequest*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
+}
+
+BOOL CALLBACK CancelIfOwnedBy(HWND candidate, LPARAM owner)
+{
+    if (GetWindow(candidate, GW_OWNER) == reinterpret_cast<HWND>(owner) && IsWindowEnabled(candidate))
+        PostMessageW(candidate, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+
+// Our dialogs and boxes are modal over the window, which they disable while
+// they run: each one it owns is told to cancel. False when none is up.
+bool CancelModals(HWND window)
+{
+    if (!window || IsWindowEnabled(window))
+        return false;
+    EnumThreadWindows(GetCurrentThreadId(), CancelIfOwnedBy, reinterpret_cast<LPARAM>(window));
+    return true;
+}
+
+} // namespace
+
+void AttachQuitRequest(HWND window, QuitRequest* request)
+{
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(request));
+}
 
 LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -36,6 +68,26 @@ LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if ((wParam & 0xFFF0) == SC_KEYMENU)
             return 0;
         return DefWindowProcW(window, message, wParam, lParam);
+    case WM_CLOSE:
+        // Destroying the window under a dialog would pull the dialog down
+        // with it: the dialog goes first, the window once the loop has ended.
+        if (CancelModals(window))
+        {
+            if (QuitRequest* quit = QuitRequestOf(window))
+                quit->requested = true;
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_QUERYENDSESSION:
+        return TRUE; // nothing to ask the user: the recovery copy keeps the work
+    case WM_ENDSESSION:
+        if (wParam)
+        {
+            // Whatever dialog is up goes with the process, its answer unused.
+            FinishRecoveryCopies();
+            ExitProcess(0);
+        }
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

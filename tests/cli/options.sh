@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The real program's command line, as a shell or a build pipeline runs it:
-# each way of starting, its exit code and what it prints. No display is
-# needed; the editor itself is only started without one, to see that it was
-# the editor that started.
-#   options.sh PELMORA DATA_DIR VERSION
+# each way of starting, its exit code and what it prints. One table for both
+# builds: the Windows one (pelmora.exe, run through RUNNER, the Wine runner)
+# must print the same lines and give the same exit codes. No display is
+# needed; on Linux the editor itself is only started without one, to see that
+# it was the editor that started.
+#   options.sh PELMORA DATA_DIR VERSION [RUNNER]
 set -u
 pelmora=$(realpath "$1")
 data=$(realpath "$2")
 version=$3
+runner=("${@:4}")
+windows=0
+[[ "$pelmora" == *.exe ]] && windows=1
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,7 +27,7 @@ fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 run() {
   local code=$1 out_pattern=$2 err_pattern=$3 got
   shift 3
-  "$pelmora" "$@" >"$work/out" 2>"$work/err"
+  "${runner[@]}" "$pelmora" "$@" >"$work/out" 2>"$work/err"
   got=$?
   local out err
   out=$(cat "$work/out")
@@ -37,6 +42,7 @@ run() {
 cp "$data/example.bt" good.bt
 cp "$data/malformed.bt" bad.bt
 cp "$data/example.bt" -- --check # a blend tree whose name is an option
+cp "$data/example.bt" 'wälk 歩く.bt' # outside every ANSI code page
 printf '{"nodes":null,"version":1}' > canonical.bt
 printf '{ "version": 1, "nodes": null }' > loose.bt
 printf '{"theme":"dark"}' > settings.json
@@ -54,9 +60,10 @@ run 2 "" "pelmora: --render needs the picture's name: -o OUT.png; see 'pelmora -
 run 0 "good.bt: ok (3 nodes, 2 links)" "" --check good.bt
 run 1 "good.bt: ok (3 nodes, 2 links)
 missing.bt: Failed to open file.
-missing.bt: No such file or directory
+missing.bt: *
 bad.bt: Failed to parse blend graph file. Error: *" "" --check good.bt missing.bt bad.bt
 run 0 "--check: ok (3 nodes, 2 links)" "" --check -- --check
+run 0 "wälk 歩く.bt: ok (3 nodes, 2 links)" "" --check 'wälk 歩く.bt'
 
 # --format: canonical and refused files stay as they are; --format --check writes nothing.
 run 0 "" "" --format canonical.bt
@@ -78,13 +85,34 @@ run 2 "" "pelmora: --lint needs at least one file; see 'pelmora --help'" --lint
 # --render draws without a display; a refused file gives no picture.
 run 0 "" "" --render good.bt -o good.png --size 320x200
 [ "$(head -c 8 good.png | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] || fail "good.png is not a PNG"
+[ "$(od -An -tx1 -j16 -N8 good.png | tr -d ' \n')" = "00000140000000c8" ] || fail "good.png is not 320x200"
 run 1 "" "missing.bt: Failed to open file.
-missing.bt: No such file or directory" --render missing.bt -o missing.png
+missing.bt: *" --render missing.bt -o missing.png
 [ ! -e missing.png ] || fail "a picture was written for a missing file"
 
-# Without options the editor starts: here, with no display, it says so.
-run 1 "" "pelmora: cannot open the display*" 
-run 1 "" "pelmora: cannot open the display*" -- --check
+if [ "$windows" -eq 0 ]; then
+  # Without options the editor starts: here, with no display, it says so.
+  run 1 "" "pelmora: cannot open the display*"
+  run 1 "" "pelmora: cannot open the display*" -- --check
+else
+  # From cmd, "pelmora" is the console twin pelmora.com beside pelmora.exe:
+  # cmd waits for it, sees its exit code and takes its redirected lines.
+  twin="Z:${pelmora%.exe}"
+  twin=${twin//\//\\}
+  [ -f "${pelmora%.exe}.com" ] || fail "no pelmora.com beside $pelmora"
+  cmd_run() {
+    "${runner[@]}" cmd /c "$1" >"$work/out" 2>&1
+    [ "$(tr -d '\r' <"$work/out")" = "$2" ] || fail "cmd /c $1: printed '$(cat "$work/out")', not '$2'"
+  }
+  cmd_run "$twin --check good.bt && echo ok" "good.bt: ok (3 nodes, 2 links)
+ok"
+  cmd_run "$twin --check missing.bt || echo refused %errorlevel%" "missing.bt: Failed to open file.
+refused 1"
+  # (No blank in the name: Wine hands cmd the quotes around one escaped.)
+  cp good.bt 歩く.bt
+  cmd_run "$twin --check 歩く.bt bad.bt > lines.txt || echo refused" "refused"
+  [ "$(head -n 1 lines.txt)" = "歩く.bt: ok (3 nodes, 2 links)" ] || fail "cmd's redirection took: $(cat lines.txt)"
+fi
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The download: CPack makes pelmora-VERSION-windows-x64.zip holding the
-# program, the licence and the readme in one folder, and the program from the
-# zip runs on its own (no DLL beside it).
+# program and its console twin, the licence and the readme in one folder,
+# and the program from the zip runs on its own (no DLL beside it).
 . "$(dirname "$0")/lib.sh"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -12,7 +12,7 @@ cpack -G ZIP -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpac
 zip="$work/package/$name.zip"
 [ -f "$zip" ] || fail "no $name.zip: $(ls "$work/package")"
 listing=$(cmake -E tar tf "$zip" | grep -v '/$' | sort | tr '\n' ' ')
-[ "$listing" = "$name/LICENSE $name/README.txt $name/pelmora.exe " ] || fail "the zip holds: $listing"
+[ "$listing" = "$name/LICENSE $name/README.txt $name/pelmora.com $name/pelmora.exe " ] || fail "the zip holds: $listing"
 
 mkdir unpacked && (cd unpacked && cmake -E tar xf "$zip")
 grep -q "Pelmora $version for Windows" "unpacked/$name/README.txt" || fail "the readme does not name the version"

@@ -1,5 +1,6 @@
-// --render for real: SDL's off-screen driver, OpenGL through EGL, the
-// desktop's fonts, and a PNG file read back pixel by pixel.
+// --render for real, on either desktop: off screen through OpenGL (SDL's
+// off-screen driver and EGL on Linux, a hidden window and WGL on Windows),
+// the desktop's fonts, and a PNG file read back pixel by pixel.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "editor.h"
 #include "file_bytes.h"
 #include "render_picture.h"
+#include "system_reasons.h"
 #include "temp_folder.h"
 
 namespace {
@@ -32,7 +34,10 @@ Picture ReadPng(const std::filesystem::path& path)
 {
     Picture picture;
     int channels = 0;
-    picture.pixels.reset(stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4));
+    const std::string bytes = FileBytes(path);
+    picture.pixels.reset(stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                               static_cast<int>(bytes.size()), &picture.width, &picture.height,
+                                               &channels, 4));
     return picture;
 }
 
@@ -118,17 +123,17 @@ protected:
 // (red header) on the right, at one height, both framed as F frames them.
 TEST_F(RenderTest, TheDefaultGraphShowsItsNodeHeadersWhereTheNodesAre)
 {
-    const std::string file = (folder / "default.bt").string();
+    const std::string file = (folder / "default.bt").u8string();
     {
         Editor graph;
-        WriteFileBytes(file, BlendGraphText(graph));
+        WriteFileBytes(folder / "default.bt", BlendGraphText(graph));
     }
-    const std::string output = (folder / "default.png").string();
+    const std::string output = (folder / "default.png").u8string();
     std::string err;
     ASSERT_EQ(Render(file, output, 800, 600, err), 0) << err;
     EXPECT_EQ(err, "");
 
-    const Picture picture = ReadPng(output);
+    const Picture picture = ReadPng(folder / "default.png");
     ASSERT_NE(picture.pixels, nullptr) << stbi_failure_reason();
     EXPECT_EQ(picture.width, 800);
     EXPECT_EQ(picture.height, 600);
@@ -148,12 +153,12 @@ TEST_F(RenderTest, TheDefaultGraphShowsItsNodeHeadersWhereTheNodesAre)
 
 TEST_F(RenderTest, AFileTheEditorRefusesGivesNoPicture)
 {
-    const std::string output = (folder / "missing.png").string();
-    const std::string file = (folder / "missing.bt").string();
+    const std::string output = (folder / "missing.png").u8string();
+    const std::string file = (folder / "missing.bt").u8string();
     std::string err;
     EXPECT_EQ(Render(file, output, 64, 64, err), 1);
-    EXPECT_EQ(err, file + ": Failed to open file.\n" + file + ": No such file or directory\n");
-    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(err, file + ": Failed to open file.\n" + file + ": " + kNoSuchFile + "\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing.png"));
 }
 
 } // namespace
