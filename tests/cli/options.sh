@@ -106,7 +106,9 @@ else
   }
   cmd_run "$twin --check good.bt && echo ok" "good.bt: ok (3 nodes, 2 links)
 ok"
+  # The reason is the system's own words, as Wine words them.
   cmd_run "$twin --check missing.bt || echo refused %errorlevel%" "missing.bt: Failed to open file.
+missing.bt: File not found
 refused 1"
   # (No blank in the name: Wine hands cmd the quotes around one escaped.)
   cp good.bt 歩く.bt
