@@ -25,12 +25,16 @@ xev -root >/dev/null 2>&1 &
 tree 300000 > big.bt
 tree 50000 > offered.bt
 cp offered.bt walk.bt
-"$pelmora" big.bt &
-app_pid=$!
-win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
-sleep 2
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool mousemove 699 650 mousemove_relative 1 0
+# Starts the program on $1 with the pointer over its canvas.
+start_on() {
+  "$pelmora" "$1" &
+  app_pid=$!
+  win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
+  sleep 2
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool mousemove 699 650 mousemove_relative 1 0
+}
+start_on big.bt
 
 # 1. Copy 300,000 nodes and read them from another program.
 ctrl a
@@ -47,12 +51,7 @@ terminate_cleanly
 # 2. Paste 50,000 nodes that xclip holds into a graph of 50,000: Ctrl+S saves 100,000.
 wait_display
 xclip -selection clipboard -i offered.bt
-"$pelmora" walk.bt &
-app_pid=$!
-win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
-sleep 2
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool mousemove 699 650 mousemove_relative 1 0
+start_on walk.bt
 ctrl v
 sleep 1
 ctrl s
