@@ -17,7 +17,7 @@ uint64_t Mix(uint64_t hash, uint64_t value)
 // back: a move (which the reasons' positions follow) is one.
 uint64_t Fingerprint(const Editor& editor)
 {
-    uint64_t hash = Mix(editor.ChangeCount(), editor.nodes.size());
+    uint64_t hash = Mix(editor.StructureRevision(), editor.nodes.size());
     if (editor.history)
         hash = Mix(Mix(hash, editor.history->UndoCount()), editor.history->StepCount());
     return hash;

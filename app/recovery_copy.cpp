@@ -2,6 +2,7 @@
 // worker that writes it.
 #include "recovery_copy.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <condition_variable>
@@ -282,6 +283,15 @@ void UpdateRecoveryCopy()
         return;
     copies.lastCopy = now;
     HandCopy(*copies.writer);
+}
+
+std::chrono::milliseconds UntilRecoveryCopy()
+{
+    const RecoveryCopies& copies = Copies();
+    if (!copies.writer || !editor)
+        return std::chrono::milliseconds::max();
+    const Clock::duration left = copies.lastCopy + copies.interval - Clock::now();
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(left), std::chrono::milliseconds(0));
 }
 
 void FinishRecoveryCopies()

@@ -15,6 +15,7 @@
 // status line never hear of them.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 
 // From AppInit, once the editor exists.
@@ -22,6 +23,9 @@ void StartRecoveryCopies();
 // From AppFrame, after the canvas: hands a copy to the worker once the
 // interval has passed since the last one.
 void UpdateRecoveryCopy();
+// How long until UpdateRecoveryCopy next hands a copy over; the most there
+// is when this run keeps no copies. The loop wakes for it while idle.
+std::chrono::milliseconds UntilRecoveryCopy();
 // From AppShutdown, while the editor still exists: the last copy, written
 // (or given up) by the time this returns; the worker is gone then.
 void FinishRecoveryCopies();

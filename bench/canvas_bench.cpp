@@ -75,11 +75,39 @@ struct Scene
     {
         ui.Frame([this] { graph.Frame(Display); });
     }
-    // Enough frames for every node to be laid out once.
+    // Frames until every node is laid out (at most 100), then a few more
+    // for the view and hover to settle.
     void Settle()
     {
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < 100 && LaidOut() < static_cast<int>(graph.sample.nodes.size()); ++i)
             Frame();
+        for (int i = 0; i < 4; ++i)
+            Frame();
+    }
+    int LaidOut()
+    {
+        nodekit::SetCurrentEditor(graph.context);
+        int laidOut = 0;
+        for (const SampleNode& node : graph.sample.nodes)
+            laidOut += nodekit::GetNodeSize(node.id).x > 0.0f ? 1 : 0;
+        nodekit::SetCurrentEditor(nullptr);
+        return laidOut;
+    }
+    // Nodes whose whole rectangle lies inside the display.
+    int InView()
+    {
+        nodekit::SetCurrentEditor(graph.context);
+        int inView = 0;
+        for (const SampleNode& node : graph.sample.nodes)
+        {
+            const ImVec2 position = nodekit::GetNodePosition(node.id);
+            const ImVec2 size = nodekit::GetNodeSize(node.id);
+            const ImVec2 min = nodekit::CanvasToScreen(position);
+            const ImVec2 max = nodekit::CanvasToScreen(ImVec2(position.x + size.x, position.y + size.y));
+            inView += min.x >= 0 && min.y >= 0 && max.x <= Display.x && max.y <= Display.y ? 1 : 0;
+        }
+        nodekit::SetCurrentEditor(nullptr);
+        return inView;
     }
 
     UiFixture ui;
@@ -151,6 +179,7 @@ void Overview(benchmark::State& state)
     nodekit::SetCurrentEditor(scene.graph.context);
     state.counters["zoom"] = nodekit::GetCurrentZoom();
     nodekit::SetCurrentEditor(nullptr);
+    state.counters["inView"] = scene.InView();
     Report(state, base, n);
 }
 
@@ -167,11 +196,7 @@ void FirstFrame(benchmark::State& state)
         state.ResumeTiming();
         scene->Frame();
         state.PauseTiming();
-        nodekit::SetCurrentEditor(scene->graph.context);
-        laidOut = 0;
-        for (const SampleNode& node : scene->graph.sample.nodes)
-            laidOut += nodekit::GetNodeSize(node.id).x > 0.0f ? 1 : 0;
-        nodekit::SetCurrentEditor(nullptr);
+        laidOut = scene->LaidOut();
         scene.reset();
         state.ResumeTiming();
     }
@@ -181,14 +206,21 @@ void FirstFrame(benchmark::State& state)
 
 void Sizes(benchmark::internal::Benchmark* bench)
 {
-    for (int n : {100, 1000, 5000, 20000})
+    for (int n : {100, 1000, 5000, 20000, 100000})
         bench->Arg(n);
     bench->Unit(benchmark::kMillisecond);
 }
 
+// Steady frames: at least 200 of them after the layout frames.
+void SteadySizes(benchmark::internal::Benchmark* bench)
+{
+    Sizes(bench);
+    bench->MinTime(0.5)->MinWarmUpTime(0.2);
+}
+
 } // namespace
 
-BENCHMARK(Local)->Name("canvas/local")->Apply(Sizes);
-BENCHMARK(Drag)->Name("canvas/drag")->Apply(Sizes);
+BENCHMARK(Local)->Name("canvas/local")->Apply(SteadySizes);
+BENCHMARK(Drag)->Name("canvas/drag")->Apply(SteadySizes);
 BENCHMARK(Overview)->Name("canvas/overview")->Apply(Sizes);
 BENCHMARK(FirstFrame)->Name("canvas/first_frame")->Apply(Sizes);

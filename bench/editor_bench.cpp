@@ -12,6 +12,16 @@
 
 namespace {
 
+bool AllLaidOut(Editor& edited)
+{
+    nodekit::SetCurrentEditor(edited.context);
+    bool all = true;
+    for (const Node& node : edited.nodes)
+        all = all && nodekit::GetNodeSize(node.id).x > 0.0f;
+    nodekit::SetCurrentEditor(nullptr);
+    return all;
+}
+
 void RunFrames(benchmark::State& state, bool overview)
 {
     SetPlatform(FakePlatform());
@@ -19,7 +29,10 @@ void RunFrames(benchmark::State& state, bool overview)
     AppInit(ui.Io());
     BuildBlendTree(*editor, static_cast<int>(state.range(0)));
     const auto body = [&] { AppFrame(ui.Io()); };
-    ui.Frames(3, body); // every node laid out once
+    // Every node laid out once, however many frames that takes (at most 100).
+    for (int i = 0; i < 100 && !AllLaidOut(*editor); ++i)
+        ui.Frame(body);
+    ui.Frames(3, body);
     if (overview)
     {
         nodekit::SetCurrentEditor(editor->context);
@@ -45,7 +58,7 @@ void RunFrames(benchmark::State& state, bool overview)
         const ImVec2 size = nodekit::GetNodeSize(node.id);
         const ImVec2 min = nodekit::CanvasToScreen(position);
         const ImVec2 max = nodekit::CanvasToScreen(ImVec2(position.x + size.x, position.y + size.y));
-        if (max.x >= 0 && max.y >= 0 && min.x <= display.x && min.y <= display.y)
+        if (min.x >= 0 && min.y >= 0 && max.x <= display.x && max.y <= display.y)
             ++inView;
     }
     state.counters["inView"] = inView;
@@ -56,7 +69,7 @@ void RunFrames(benchmark::State& state, bool overview)
 void EditorDefault(benchmark::State& state) { RunFrames(state, false); }
 void EditorOverview(benchmark::State& state) { RunFrames(state, true); }
 
-BENCHMARK(EditorDefault)->Name("editor/default")->Arg(1000)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(EditorOverview)->Name("editor/overview")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditorDefault)->Name("editor/default")->Arg(1000)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(EditorOverview)->Name("editor/overview")->Arg(1000)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,5 @@
-// The canvas frame: every node with its pins and literal fields, every link,
-// then the gestures and the create popup.
+// The canvas frame: the nodes with their pins and literal fields and the
+// links that meet the view, then the gestures and the create popup.
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +22,18 @@ float LabelWidth(const std::string& label)
 }
 
 void TextOf(const std::string& text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+
+// Where the object `id` is in `items`. The canvas names objects mostly in
+// the order they were given to it, so the place after the last one found
+// is tried before the table.
+template <typename Item>
+uint32_t PlaceOf(const std::vector<Item>& items, const IdTable& table, uint64_t id, uint32_t& next)
+{
+    uint32_t index = next < items.size() && items[next].id == id ? next : table.Find(id);
+    if (index != IdTable::kNone)
+        next = index + 1;
+    return index;
+}
 
 } // namespace
 
@@ -46,13 +58,19 @@ void Editor::Draw()
     if (nodekit::NodeDragEnded())
         EndStep(StepKind::Move);
 
+    const bool changed = GraphChanged();
+    if (changed)
+        IndexGraph();
     editedFieldActive_ = false;
     DrawNodes();
     // A field edit ends when the field is left (or its node went away).
     if (editedPinId_ != 0 && !editedFieldActive_)
         EndStep(StepKind::Edit);
-    for (const Link& link : links)
-        nodekit::Link(link.id, link.startPinId, link.endPinId, link.color, 2.0f);
+    DrawLinks();
+    // The canvas keeps what this frame did not submit, unless the graph
+    // changed: then it forgets what IndexGraph did not name.
+    if (!changed)
+        nodekit::KeepUnsubmitted();
     ApplySelection();
 
     HandleCreate();
@@ -71,95 +89,107 @@ void Editor::Draw()
 
 void Editor::DrawNodes()
 {
-    CollectLinkedPins();
+    draggedPin_ = FindPin(newLinkPinId);
+    styleAlpha_ = ImGui::GetStyle().Alpha;
+    NodeLayout::PushPadding();
+    ImGui::PushID(graphGeneration_);
+    measuredNow_.clear();
+    if (layoutPending_)
+        MeasureNewNodes();
 
-    const Pin* dragged = FindPin(newLinkPinId);
-    const float styleAlpha = ImGui::GetStyle().Alpha;
+    // What meets the view, in the graph's order (later nodes on top), and
+    // the node of a field being typed into, wherever it is.
+    ImVec2 min, max;
+    FindVisible(min, max);
+    nodekit::FindNodes(min, max, foundIds_);
+    drawOrder_.clear();
+    uint32_t next = 0;
+    for (uint64_t id : foundIds_)
+        if (const uint32_t index = PlaceOf(nodes, nodeIndex_, id, next); index != IdTable::kNone)
+            drawOrder_.push_back(index);
+    if (const uint32_t active = nodeIndex_.Find(nodekit::GetActiveWidgetNode()); active != IdTable::kNone)
+        drawOrder_.push_back(active);
+    std::sort(drawOrder_.begin(), drawOrder_.end());
+    drawOrder_.erase(std::unique(drawOrder_.begin(), drawOrder_.end()), drawOrder_.end());
+    for (uint32_t index : drawOrder_)
+        if (std::find(measuredNow_.begin(), measuredNow_.end(), index) == measuredNow_.end())
+            DrawNode(nodes[index]);
+    ImGui::PopID();
+    NodeLayout::PopPadding();
+    ShowProblemTooltip();
+}
+
+void Editor::DrawNode(Node& node)
+{
+    const Pin* dragged = draggedPin_;
+    const float styleAlpha = styleAlpha_;
     auto alphaOf = [&](const Pin& pin) {
         if (dragged && &pin != dragged && !CanLink(dragged, &pin))
             return styleAlpha * kDimmedAlpha;
         return styleAlpha;
     };
 
-    float outputLabelWidths[kMaxOutputs];
     NodeLayout layout;
-    NodeLayout::PushPadding();
-    ImGui::PushID(graphGeneration_);
-    for (Node& node : nodes)
+    if (!layout.Begin(node.id))
     {
-        if (!layout.Begin(node.id))
-        {
-            // Off screen: the kit keeps the node's size and pin pivots from its last layout.
-            layout.End();
-            continue;
-        }
-        layout.Header(node.color);
-        TextOf(node.name);
-        layout.EndHeader();
-
-        ImGui::BeginGroup();
-        for (Pin& pin : node.inputs)
-        {
-            const float alpha = alphaOf(pin);
-            layout.InputPin(pin.id);
-            ImGui::PushStyleVar(ImGuiStyleVar_Alpha, alpha);
-            if (IsConnectionKind(pin.kind))
-                DrawPinIcon(pin, linkedPins_.Contains(pin.id), static_cast<int>(alpha * 255));
-            else
-                ImGui::Dummy(ImVec2(static_cast<float>(pinIconSize), static_cast<float>(pinIconSize)));
-            if (!pin.label.empty())
-            {
-                ImGui::SameLine(0, -1);
-                TextOf(pin.label);
-            }
-            ImGui::PopStyleVar(1);
-            layout.EndInputPin();
-            DrawLiteralEditor(pin);
-        }
-        ImGui::EndGroup();
-
-        float maxOutputLabelWidth = 0;
-        const size_t outputCount = node.outputs.size();
-        for (size_t i = 0; i < outputCount && i < kMaxOutputs; ++i)
-        {
-            outputLabelWidths[i] = LabelWidth(node.outputs[i].label);
-            maxOutputLabelWidth = std::max(maxOutputLabelWidth, outputLabelWidths[i]);
-        }
-        for (size_t i = kMaxOutputs; i < outputCount; ++i)
-            maxOutputLabelWidth = std::max(maxOutputLabelWidth, LabelWidth(node.outputs[i].label));
-
-        layout.OutputColumn();
-        for (size_t i = 0; i < outputCount; ++i)
-        {
-            Pin& pin = node.outputs[i];
-            const float alpha = alphaOf(pin);
-            const float width = i < kMaxOutputs ? outputLabelWidths[i] : LabelWidth(pin.label);
-            ImGui::PushStyleVar(ImGuiStyleVar_Alpha, alpha);
-            layout.OutputPin(pin.id, std::max(maxOutputLabelWidth - width, 0.0f));
-            TextOf(pin.label);
-            ImGui::SameLine(0, -1);
-            DrawPinIcon(pin, linkedPins_.Contains(pin.id), static_cast<int>(alpha * 255));
-            ImGui::PopStyleVar(1);
-            layout.EndOutputPin();
-        }
-        ImGui::EndGroup();
+        // Off screen: the kit keeps the node's size and pin pivots from its last layout.
         layout.End();
-        if (!problems.reasons.empty() && problems.reasons.count(node.id))
-            DrawProblemOutline(node.id, layout.nodeMin, layout.nodeMax);
+        return;
     }
-    ImGui::PopID();
-    NodeLayout::PopPadding();
+    layout.Header(node.color);
+    TextOf(node.name);
+    layout.EndHeader();
 
-    const uint64_t hovered = problems.reasons.empty() ? 0 : nodekit::GetHoveredNode();
-    const auto reasons = hovered ? problems.reasons.find(hovered) : problems.reasons.end();
-    if (reasons != problems.reasons.end())
+    ImGui::BeginGroup();
+    for (Pin& pin : node.inputs)
     {
-        nodekit::Suspend();
-        ImGui::BeginTooltip();
-        ImGui::TextUnformatted(reasons->second.c_str(), reasons->second.c_str() + reasons->second.size());
-        ImGui::EndTooltip();
-        nodekit::Resume();
+        const float alpha = alphaOf(pin);
+        layout.InputPin(pin.id);
+        ImGui::PushStyleVar(ImGuiStyleVar_Alpha, alpha);
+        if (IsConnectionKind(pin.kind))
+            DrawPinIcon(pin, linkedPins_.Contains(pin.id), static_cast<int>(alpha * 255));
+        else
+            ImGui::Dummy(ImVec2(static_cast<float>(pinIconSize), static_cast<float>(pinIconSize)));
+        if (!pin.label.empty())
+        {
+            ImGui::SameLine(0, -1);
+            TextOf(pin.label);
+        }
+        ImGui::PopStyleVar(1);
+        layout.EndInputPin();
+        DrawLiteralEditor(pin);
     }
+    ImGui::EndGroup();
+
+    float outputLabelWidths[kMaxOutputs];
+    float maxOutputLabelWidth = 0;
+    const size_t outputCount = node.outputs.size();
+    for (size_t i = 0; i < outputCount && i < kMaxOutputs; ++i)
+    {
+        outputLabelWidths[i] = LabelWidth(node.outputs[i].label);
+        maxOutputLabelWidth = std::max(maxOutputLabelWidth, outputLabelWidths[i]);
+    }
+    for (size_t i = kMaxOutputs; i < outputCount; ++i)
+        maxOutputLabelWidth = std::max(maxOutputLabelWidth, LabelWidth(node.outputs[i].label));
+
+    layout.OutputColumn();
+    for (size_t i = 0; i < outputCount; ++i)
+    {
+        Pin& pin = node.outputs[i];
+        const float alpha = alphaOf(pin);
+        const float width = i < kMaxOutputs ? outputLabelWidths[i] : LabelWidth(pin.label);
+        ImGui::PushStyleVar(ImGuiStyleVar_Alpha, alpha);
+        layout.OutputPin(pin.id, std::max(maxOutputLabelWidth - width, 0.0f));
+        TextOf(pin.label);
+        ImGui::SameLine(0, -1);
+        DrawPinIcon(pin, linkedPins_.Contains(pin.id), static_cast<int>(alpha * 255));
+        ImGui::PopStyleVar(1);
+        layout.EndOutputPin();
+    }
+    ImGui::EndGroup();
+    layout.End();
+    if (!problems.reasons.empty() && problems.reasons.count(node.id))
+        DrawProblemOutline(node.id, layout.nodeMin, layout.nodeMax);
 }
 
 void Editor::DrawProblemOutline(uint64_t nodeId, ImVec2 min, ImVec2 max)
@@ -172,28 +202,42 @@ void Editor::DrawProblemOutline(uint64_t nodeId, ImVec2 min, ImVec2 max)
                                                        IM_COL32(235, 50, 50, 255), style.NodeRounding + gap, 0, 2.5f);
 }
 
+// The reasons of the node under the mouse, when it has a problem.
+void Editor::ShowProblemTooltip()
+{
+    const uint64_t hovered = problems.reasons.empty() ? 0 : nodekit::GetHoveredNode();
+    const auto reasons = hovered ? problems.reasons.find(hovered) : problems.reasons.end();
+    if (reasons == problems.reasons.end())
+        return;
+    nodekit::Suspend();
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(reasons->second.c_str(), reasons->second.c_str() + reasons->second.size());
+    ImGui::EndTooltip();
+    nodekit::Resume();
+}
+
+void Editor::DrawLinks()
+{
+    ImVec2 min, max;
+    FindVisible(min, max);
+    nodekit::FindLinks(min, max, foundIds_);
+    uint32_t next = 0;
+    for (uint64_t id : foundIds_)
+        if (const uint32_t index = PlaceOf(links, linkIndex_, id, next); index != IdTable::kNone)
+        {
+            const Link& link = links[index];
+            nodekit::Link(link.id, link.startPinId, link.endPinId, link.color, 2.0f);
+        }
+}
+
 void Editor::CollectLinkedPins()
 {
-    // A fingerprint of every link's id and ends: one cheap pass a frame, and
-    // the set is rebuilt only when the links really changed.
-    uint64_t fingerprint = links.size();
-    for (const Link& link : links)
-    {
-        uint64_t h = link.id * 0x9E3779B97F4A7C15ull ^ link.startPinId * 0xC2B2AE3D27D4EB4Full ^
-                     link.endPinId * 0x165667B19E3779F9ull;
-        h ^= h >> 29;
-        fingerprint = fingerprint * 0x100000001B3ull + h;
-    }
-    if (linkedPinsValid_ && fingerprint == linkedPinsFingerprint_)
-        return;
     linkedPins_.Reset(links.size() * 2);
     for (const Link& link : links)
     {
         linkedPins_.Insert(link.startPinId);
         linkedPins_.Insert(link.endPinId);
     }
-    linkedPinsFingerprint_ = fingerprint;
-    linkedPinsValid_ = true;
 }
 
 void Editor::DrawPinIcon(const Pin& pin, bool linked, int alpha)
@@ -243,7 +287,7 @@ void Editor::DrawLiteralEditor(Pin& pin)
     else if (bool* flag = std::get_if<bool>(&pin.value))
         changed = ImGui::Checkbox("", flag);
     if (changed)
-        Touch();
+        TouchValue();
     if (changed && editedPinId_ != pin.id)
     {
         if (editedPinId_ != 0)

@@ -16,7 +16,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "catalogue.h"
-#include "pin_id_set.h"
+#include "id_table.h"
 #include "imgui.h"
 
 namespace nodekit { struct EditorContext; }
@@ -163,19 +163,36 @@ public:
 
     // The canvas, once per frame inside the current window.
     void Draw();
+    // Whether the next frame has work of its own to do (nodes to lay out, a
+    // selection to apply, a changed graph to show) even if no input comes.
+    bool WantsFrame() const;
 
-    // Goes up with every change to the graph, its replacement and every step
-    // the history puts back: what is worked out from the graph is stale once
-    // it moved.
-    uint64_t ChangeCount() const { return changeCount_; }
+    // Goes up with every change to the graph's nodes and links, its
+    // replacement and every step the history puts back (not with a typed
+    // value): what is worked out from the graph's shape is stale once it moved.
+    uint64_t StructureRevision() const { return structureRevision_; }
 
 private:
+    // Culling: a frame submits the nodes and links that meet the view, found
+    // through the canvas. After the graph's nodes or links changed, a frame
+    // first tells the canvas all it holds (so it forgets the others) and
+    // indexes them by id.
+    bool GraphChanged() const;
+    void IndexGraph();
+    // Nodes never measured take the layout of a measured node of their type.
+    void MeasureNewNodes();
+    void FindVisible(ImVec2& min, ImVec2& max) const;
     void DrawNodes();
+    void DrawNode(Node& node);
+    void DrawLinks();
     void DrawPinIcon(const Pin& pin, bool linked, int alpha);
     void DrawLiteralEditor(Pin& pin);
     void DrawProblemOutline(uint64_t nodeId, ImVec2 min, ImVec2 max);
+    void ShowProblemTooltip();
     // The graph may have changed: the next undo or redo ends a step first.
     void Touch();
+    // A literal value changed: as Touch, but the nodes and links stay as they are.
+    void TouchValue();
     // ClearInteraction for a graph the history has just put back.
     void ForgetGestures();
     void ApplySelection();
@@ -189,20 +206,32 @@ private:
     // replaced the graph meanwhile may have given its id to another pin.
     Pin* FindNewNodeLinkPin();
 
-    // Every pin at either end of a link, checked once per frame against a
-    // fingerprint of the links and gathered again when they changed.
+    // Every pin at either end of a link, gathered when the links changed.
     void CollectLinkedPins();
-    PinIdSet linkedPins_;
+    IdTable linkedPins_;
     // Who newNodeLinkPinId named when the popup opened.
     uint64_t newNodeLinkNodeId_ = 0;
     const PinSpec* newNodeLinkSpec_ = nullptr;
-    uint64_t linkedPinsFingerprint_ = 0;
-    bool linkedPinsValid_ = false;
+    // What the last indexing saw; a change of any of them indexes again.
+    uint64_t structureRevision_ = 1;
+    uint64_t indexedRevision_ = 0;
+    size_t indexedNodeCount_ = 0, indexedLinkCount_ = 0;
+    const Node* indexedNodes_ = nullptr;
+    const Link* indexedLinks_ = nullptr;
+    IdTable nodeIndex_, linkIndex_; // id -> place in nodes, links
+    std::unordered_map<const NodeType*, uint64_t> layoutModels_;   // the node each type's layout comes from
+    bool layoutPending_ = false;
+    // Scratch of the frame, kept for its storage.
+    ImVector<uint64_t> foundIds_;
+    std::vector<uint32_t> drawOrder_;
+    std::vector<uint32_t> measuredNow_;
+    std::vector<uint64_t> pinIds_;
+    const Pin* draggedPin_ = nullptr;
+    float styleAlpha_ = 1.0f;
     // Counts graph replacements. The fields inside nodes are named within
     // it, so Dear ImGui's memory of a field (an edit it would still apply on
     // deactivation) never reaches a new node that took an old node's id.
     int graphGeneration_ = 0;
-    uint64_t changeCount_ = 0;
 
     // The field changed last, until it is left; its label names the step.
     uint64_t editedPinId_ = 0;

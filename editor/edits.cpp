@@ -8,7 +8,7 @@
 #include "fragment.h"
 #include "history.h"
 #include "nodekit.h"
-#include "pin_id_set.h"
+#include "id_table.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::vector<uint64_t> SelectedIds(Editor& editor, bool nodes)
 std::vector<uint64_t> SelectedNodes(Editor& editor)
 {
     const std::vector<uint64_t> selected = SelectedIds(editor, true);
-    PinIdSet wanted; // node ids share the id space of pins
+    IdTable wanted; // node ids share the id space of pins
     wanted.Reset(selected.size());
     for (uint64_t id : selected)
         wanted.Insert(id);
@@ -57,7 +57,7 @@ bool DeleteSelection(Editor& editor, StepKind kind)
     const std::unordered_set<uint64_t> nodeIds(selectedNodes.begin(), selectedNodes.end());
     std::unordered_set<uint64_t> linkIds(selectedLinks.begin(), selectedLinks.end());
     // With a node go the links at its pins, as with the Delete key.
-    PinIdSet pins;
+    IdTable pins;
     pins.Reset(nodeIds.size() * 4);
     for (const Node& node : editor.nodes)
         if (nodeIds.count(node.id))

@@ -103,10 +103,10 @@ void Editor::ClearInteraction()
 
 void Editor::ForgetGestures()
 {
+    ++structureRevision_; // the graph was replaced or put back
     newNodeLinkPinId = 0;
     newLinkPinId = 0;
     ++graphGeneration_;
-    ++changeCount_;
     editedPinId_ = 0;
     selectAfterDraw_ = false;
     CurrentCanvas canvas(context);

@@ -25,7 +25,12 @@ void Editor::EndStep(StepKind kind, std::string_view label)
 
 void Editor::Touch()
 {
-    ++changeCount_;
+    ++structureRevision_;
+    TouchValue();
+}
+
+void Editor::TouchValue()
+{
     if (history)
         history->Touch();
 }

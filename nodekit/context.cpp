@@ -112,6 +112,7 @@ int CreateNode(EditorContext& ed, NodeId id)
     node.alive = true;
     ed.nodeMap.Insert(id, index);
     ++ed.liveNodes;
+    ++ed.shapeChanges;
     return index;
 }
 
@@ -135,6 +136,7 @@ void FreeNode(EditorContext& ed, int index)
     node = NodeData();
     ed.freeNodes.push_back(index);
     --ed.liveNodes;
+    ++ed.shapeChanges;
 }
 
 int FindPinIndex(EditorContext& ed, PinId id) { return ed.pinMap.Find(id); }
@@ -150,6 +152,7 @@ void FreePin(EditorContext& ed, int index)
     PinData& pin = ed.pins[index];
     if (!pin.alive)
         return;
+    ReleasePinLinks(ed, index);
     ed.pinMap.Erase(pin.id);
     pin = PinData();
     ed.freePins.push_back(index);
@@ -164,6 +167,7 @@ void FreeLink(EditorContext& ed, int index)
         return;
     if (link.selected)
         SetLinkSelected(ed, index, false);
+    DetachLinkEnds(ed, index);
     ed.linkGrid.Remove(index, link.cells);
     ed.linkMap.Erase(link.id);
     link = LinkData();
@@ -171,11 +175,17 @@ void FreeLink(EditorContext& ed, int index)
     --ed.liveLinks;
 }
 
-// Nodes and links the caller did not submit in the last frame are gone. Each
-// submission stamps the frame; the sweep runs only when some are missing.
+// Nodes and links the caller did not submit in the last frame are gone,
+// unless it asked to keep them. Each submission stamps the frame; the sweep
+// runs only when some are missing.
 void ForgetUnsubmitted(EditorContext& ed)
 {
     const int lastFrame = ed.frame;
+    if (ed.keepFrame == lastFrame)
+    {
+        ed.stampedNodes = ed.stampedLinks = 0;
+        return;
+    }
     if (ed.stampedNodes != ed.liveNodes)
         for (int i = 0; i < static_cast<int>(ed.nodes.size()); ++i)
             if (ed.nodes[i].alive && ed.nodes[i].lastFrame < lastFrame)
@@ -197,6 +207,7 @@ void MoveNode(EditorContext& ed, int index, ImVec2 pos)
     if (delta.x == 0.0f && delta.y == 0.0f)
         return;
     ++ed.nodeMoves;
+    ++ed.shapeChanges;
     node.pos = pos;
     for (int p = node.firstPin; p >= 0; p = ed.pins[p].nextPin)
     {
@@ -206,6 +217,111 @@ void MoveNode(EditorContext& ed, int index, ImVec2 pos)
     }
     if (node.laidOut)
         ed.nodeGrid.Update(index, node.cells, node.Rect());
+    UpdateNodeLinks(ed, index);
+}
+
+// ---------------------------------------------------------------------------
+// Culling.
+
+void KeepUnsubmitted()
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.inBegin && "nodekit: KeepUnsubmitted outside Begin/End");
+    ed.keepFrame = ed.frame;
+}
+
+void KeepNode(NodeId id)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.inBegin && id != 0 && "nodekit: KeepNode outside Begin/End, or id 0");
+    int index = ed.nodeMap.Find(id);
+    if (index < 0)
+        index = CreateNode(ed, id);
+    NodeData& node = ed.nodes[index];
+    if (node.lastFrame != ed.frame)
+    {
+        node.lastFrame = ed.frame;
+        ++ed.stampedNodes;
+    }
+}
+
+void GetViewRect(ImVec2* min, ImVec2* max)
+{
+    const EditorContext& ed = Current();
+    if (min)
+        *min = ed.viewRect.Min;
+    if (max)
+        *max = ed.viewRect.Max;
+}
+
+namespace {
+
+// What a rectangle meets: through the grid for a small one, by walking the
+// whole pool in order for one that spans many cells (an overview), which
+// also names each object once.
+template <typename Item, typename Meets>
+void FindItems(EditorContext& ed, const SpatialGrid& grid, const std::vector<Item>& items, std::vector<int>& marks,
+               const ImRect& rect, ImVector<uint64_t>& out, Meets&& meets)
+{
+    out.resize(0);
+    if (SpatialGrid::CellsOf(rect).oversized)
+    {
+        for (const Item& item : items)
+            if (meets(item))
+                out.push_back(item.id);
+        return;
+    }
+    const int stamp = ++ed.queryStamp;
+    marks.resize(items.size(), 0);
+    grid.Query(rect, [&](int index) {
+        if (marks[index] != stamp && meets(items[index]))
+        {
+            marks[index] = stamp;
+            out.push_back(items[index].id);
+        }
+    });
+}
+
+} // namespace
+
+void FindNodes(const ImVec2& min, const ImVec2& max, ImVector<NodeId>& out)
+{
+    EditorContext& ed = Current();
+    const ImRect rect(min, max);
+    FindItems(ed, ed.nodeGrid, ed.nodes, ed.nodeMarks, rect, out, [&](const NodeData& node) {
+        return node.alive && !node.deleted && node.laidOut && node.Rect().Overlaps(rect);
+    });
+}
+
+void FindLinks(const ImVec2& min, const ImVec2& max, ImVector<LinkId>& out)
+{
+    EditorContext& ed = Current();
+    ResolveWaitingLinks(ed);
+    const ImRect rect(min, max);
+    FindItems(ed, ed.linkGrid, ed.links, ed.linkMarks, rect, out, [&](const LinkData& link) {
+        return link.alive && !link.deleted && link.hasGeometry && link.bounds.Overlaps(rect);
+    });
+}
+
+NodeId GetActiveWidgetNode()
+{
+    const EditorContext& ed = Current();
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    if (ed.activeWidgetNode < 0 || !g || g->ActiveId == 0 || g->ActiveId != ed.activeWidgetId)
+        return 0;
+    return ed.nodes[ed.activeWidgetNode].id;
+}
+
+bool NodeNeedsLayout(NodeId id)
+{
+    const NodeData* node = FindNode(Current(), id);
+    return !node || !node->laidOut || node->stale;
+}
+
+bool IsLayoutPending()
+{
+    const EditorContext& ed = Current();
+    return ed.deferredLayouts > 0 || ed.refreshing || ed.staleLinkSeen || ed.navigateRequest != 0 || ed.viewRequest;
 }
 
 // ---------------------------------------------------------------------------

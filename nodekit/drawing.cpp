@@ -69,7 +69,10 @@ void DrawNodeFrame(EditorContext& ed, const NodeData& node, ImDrawList* drawList
     if (simple)
     {
         const float rounding = ed.style.NodeRounding * ed.zoom >= 1.0f ? ed.style.NodeRounding : 0.0f;
-        drawList->AddRectFilled(rect.Min, rect.Max, ed.style.NodeBackgroundColor, rounding);
+        // A node smaller than a pixel still shows as one, where it is.
+        const float pixel = 1.0f / ed.zoom;
+        const ImVec2 max(ImMax(rect.Max.x, rect.Min.x + pixel), ImMax(rect.Max.y, rect.Min.y + pixel));
+        drawList->AddRectFilled(rect.Min, max, ed.style.NodeBackgroundColor, rounding);
         if (node.selected || node.id == ed.hoveredNode)
             drawList->AddRect(rect.Min, rect.Max, border, rounding, 0, ImMax(width, 2.0f / ed.zoom));
         return;

@@ -83,6 +83,58 @@ bool SegmentTouchesRect(ImVec2 a, ImVec2 b, const ImRect& r)
     return true;
 }
 
+int& NextOf(EditorContext& ed, int code)
+{
+    LinkData& link = ed.links[code >> 1];
+    return (code & 1) ? link.nextAtEnd : link.nextAtStart;
+}
+
+void Attach(EditorContext& ed, int index, bool atEnd, int pin)
+{
+    LinkData& link = ed.links[index];
+    (atEnd ? link.endPin : link.startPin) = pin;
+    (atEnd ? link.nextAtEnd : link.nextAtStart) = ed.pins[pin].firstLink;
+    ed.pins[pin].firstLink = LinkEnd(index, atEnd);
+}
+
+void Detach(EditorContext& ed, int index, bool atEnd)
+{
+    LinkData& link = ed.links[index];
+    int& pin = atEnd ? link.endPin : link.startPin;
+    if (pin < 0)
+        return;
+    const int code = LinkEnd(index, atEnd);
+    int* entry = &ed.pins[pin].firstLink;
+    while (*entry >= 0 && *entry != code)
+        entry = &NextOf(ed, *entry);
+    if (*entry == code)
+        *entry = NextOf(ed, code);
+    (atEnd ? link.nextAtEnd : link.nextAtStart) = -1;
+    pin = -1;
+}
+
+// Points an end at the pin its id names now, if the kit knows that pin.
+void BindEnd(EditorContext& ed, int index, bool atEnd)
+{
+    LinkData& link = ed.links[index];
+    const PinId id = atEnd ? link.endPinId : link.startPinId;
+    const int pin = atEnd ? link.endPin : link.startPin;
+    if (pin >= 0 && ed.pins[pin].id == id)
+        return;
+    Detach(ed, index, atEnd);
+    const int found = id != 0 ? ed.pinMap.Find(id) : -1;
+    if (found >= 0)
+        Attach(ed, index, atEnd, found);
+}
+
+void DropGeometry(EditorContext& ed, int index)
+{
+    LinkData& link = ed.links[index];
+    if (link.hasGeometry)
+        ed.linkGrid.Remove(index, link.cells);
+    link.hasGeometry = false;
+}
+
 int LookUpSubmittedLink(EditorContext& ed, LinkId id)
 {
     const size_t k = ed.linkOrder.size();
@@ -111,11 +163,6 @@ int LookUpSubmittedLink(EditorContext& ed, LinkId id)
     ed.linkMap.Insert(id, index);
     ++ed.liveLinks;
     return index;
-}
-
-bool PinMatches(const EditorContext& ed, int index, PinId id)
-{
-    return index >= 0 && index < static_cast<int>(ed.pins.size()) && ed.pins[index].id == id; // a freed pin has id 0
 }
 
 } // namespace
@@ -165,15 +212,12 @@ bool CurveTouchesRect(const Bezier& curve, const ImRect& rect)
 // Finds both pins, refreshing the cached curve when an end moved.
 bool ResolveLinkEnds(EditorContext& ed, LinkData& link)
 {
-    if (!PinMatches(ed, link.startPin, link.startPinId))
-        link.startPin = ed.pinMap.Find(link.startPinId);
-    if (!PinMatches(ed, link.endPin, link.endPinId))
-        link.endPin = ed.pinMap.Find(link.endPinId);
+    const int index = static_cast<int>(&link - ed.links.data());
+    BindEnd(ed, index, false);
+    BindEnd(ed, index, true);
     if (link.startPin < 0 || link.endPin < 0)
     {
-        if (link.hasGeometry)
-            ed.linkGrid.Remove(static_cast<int>(&link - ed.links.data()), link.cells);
-        link.hasGeometry = false;
+        DropGeometry(ed, index);
         return false;
     }
     const ImVec2 p0 = ed.pins[link.startPin].pivot, p3 = ed.pins[link.endPin].pivot;
@@ -185,9 +229,67 @@ bool ResolveLinkEnds(EditorContext& ed, LinkData& link)
         link.strength = ed.style.LinkStrength;
         link.bounds = CurveBounds(LinkCurve(p0, p3, link.strength));
         link.hasGeometry = true;
-        ed.linkGrid.Update(static_cast<int>(&link - ed.links.data()), link.cells, link.bounds);
+        ed.linkGrid.Update(index, link.cells, link.bounds);
     }
     return true;
+}
+
+// The links at a node's pins follow it when it moves or is laid out again.
+void UpdateNodeLinks(EditorContext& ed, int node)
+{
+    for (int p = ed.nodes[node].firstPin; p >= 0; p = ed.pins[p].nextPin)
+        for (int code = ed.pins[p].firstLink; code >= 0; code = NextOf(ed, code))
+            ResolveLinkEnds(ed, ed.links[code >> 1]);
+}
+
+void DetachLinkEnds(EditorContext& ed, int link)
+{
+    Detach(ed, link, false);
+    Detach(ed, link, true);
+}
+
+// A pin goes: the links ending there wait for a pin of that id to come back.
+void ReleasePinLinks(EditorContext& ed, int pin)
+{
+    while (ed.pins[pin].firstLink >= 0)
+    {
+        const int code = ed.pins[pin].firstLink;
+        Detach(ed, code >> 1, (code & 1) != 0);
+        DropGeometry(ed, code >> 1);
+        MarkWaiting(ed, code >> 1);
+    }
+}
+
+void MarkWaiting(EditorContext& ed, int link)
+{
+    if (ed.links[link].waiting)
+        return;
+    ed.links[link].waiting = true;
+    ed.waitingLinks.push_back(link);
+}
+
+// Links not submitted keep waiting for their pins; once pins have appeared
+// since the last try, each is tried again.
+void ResolveWaitingLinks(EditorContext& ed)
+{
+    if (ed.waitingLinks.empty() || ed.waitingTried == ed.pinsCreated)
+        return;
+    ed.waitingTried = ed.pinsCreated;
+    const int pass = ++ed.waitPass;
+    size_t kept = 0;
+    for (size_t i = 0; i < ed.waitingLinks.size(); ++i)
+    {
+        const int index = ed.waitingLinks[i];
+        LinkData& link = ed.links[index];
+        if (!link.alive || !link.waiting || link.waitPass == pass)
+            continue; // freed, resolved since, or listed twice
+        link.waitPass = pass;
+        if (ResolveLinkEnds(ed, link))
+            link.waiting = false;
+        else
+            ed.waitingLinks[kept++] = index;
+    }
+    ed.waitingLinks.resize(kept);
 }
 
 void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float zoom)
@@ -202,13 +304,11 @@ void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thi
         drawList->AddBezierCubic(curve.p0, curve.p1, curve.p2, curve.p3, color, thickness, segments);
 }
 
-bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, float thickness)
+namespace {
+
+// Stamps a link as present this frame with these ends; false while an end is unknown.
+bool DeclareLink(EditorContext& ed, int index, PinId startPinId, PinId endPinId)
 {
-    EditorContext& ed = Current();
-    IM_ASSERT(ed.inBegin && !ed.suspended && ed.currentNode < 0 && "nodekit: Link outside Begin/End or inside a node");
-    IM_ASSERT(id != 0 && "nodekit: 0 is no link id");
-    const int index = LookUpSubmittedLink(ed, id);
-    ed.linkOrder.push_back(index);
     LinkData& link = ed.links[index];
     bool changed = link.lastFrame < 0;
     if (link.lastFrame != ed.frame)
@@ -220,19 +320,43 @@ bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, floa
     {
         link.startPinId = startPinId;
         link.endPinId = endPinId;
-        link.hasGeometry = false;
+        DetachLinkEnds(ed, index);
+        DropGeometry(ed, index);
         changed = true;
     }
+    // A link's curve follows its pins as they move or are laid out again,
+    // so an unchanged link need not look at them.
+    if ((link.hasGeometry && link.strength == ed.style.LinkStrength) || ResolveLinkEnds(ed, link))
+        return true;
+    // A new link to a pin the kit has not seen: a node skipped off screen
+    // may have new contents. Begin decides on a refresh pass.
+    MarkWaiting(ed, index);
+    ++ed.unresolvedLinks;
+    ed.staleLinkSeen |= changed;
+    return false;
+}
+
+} // namespace
+
+void KeepLink(LinkId id, PinId startPinId, PinId endPinId)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.inBegin && id != 0 && "nodekit: KeepLink outside Begin/End, or id 0");
+    DeclareLink(ed, LookUpSubmittedLink(ed, id), startPinId, endPinId);
+}
+
+bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, float thickness)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.inBegin && !ed.suspended && ed.currentNode < 0 && "nodekit: Link outside Begin/End or inside a node");
+    IM_ASSERT(id != 0 && "nodekit: 0 is no link id");
+    const int index = LookUpSubmittedLink(ed, id);
+    ed.linkOrder.push_back(index);
+    LinkData& link = ed.links[index];
     link.color = color; // packed only if drawn
     link.thickness = thickness;
-    if (!ResolveLinkEnds(ed, link))
-    {
-        // A new link to a pin the kit has not seen: a node skipped off
-        // screen may have new contents. Begin decides on a refresh pass.
-        ++ed.unresolvedLinks;
-        ed.staleLinkSeen |= changed;
+    if (!DeclareLink(ed, index, startPinId, endPinId))
         return false;
-    }
     const float margin = thickness + 4.0f / ed.zoom;
     if (link.bounds.Max.x + margin >= ed.viewRect.Min.x && link.bounds.Min.x - margin <= ed.viewRect.Max.x &&
         link.bounds.Max.y + margin >= ed.viewRect.Min.y && link.bounds.Min.y - margin <= ed.viewRect.Max.y)
@@ -240,7 +364,9 @@ bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, floa
     return true;
 }
 
-// Links are drawn together under the nodes, with the frame's final hover and selection.
+// Links are drawn together under the nodes, with the frame's final hover and
+// selection. One that would cover less than a pixel is left out: its nodes
+// hide it.
 void DrawLinks(EditorContext& ed, ImDrawList* drawList)
 {
     const float minThickness = 1.0f / ed.zoom;
@@ -248,6 +374,8 @@ void DrawLinks(EditorContext& ed, ImDrawList* drawList)
     {
         const LinkData& link = ed.links[index];
         if (!link.alive || link.deleted)
+            continue;
+        if (link.bounds.GetWidth() < minThickness && link.bounds.GetHeight() < minThickness && !link.selected)
             continue;
         const Bezier curve = LinkCurve(link.p0, link.p3, link.strength);
         const float thickness = ImMax(link.thickness, minThickness);

@@ -1,6 +1,7 @@
 // nodekit: a node canvas for Dear ImGui. Pan, zoom, nodes with pins, bezier
 // links, selection, and the create and delete gestures, driven in immediate
-// mode: submit every node and link each frame between Begin and End.
+// mode: submit the nodes and links each frame between Begin and End (every
+// one, or only those that meet the view: see "Culling" below).
 //
 // Ids are the caller's own (0 means none). Between Begin and End (while not
 // suspended) Dear ImGui's cursor and mouse position are in canvas
@@ -123,8 +124,8 @@ void PinPivotAlignment(const ImVec2& alignment); // 0..1 within the pivot rectan
 void PinPivotSize(const ImVec2& size);           // zero: a point
 void EndPin();
 
-// Links, from an output pin to an input pin, every frame. False while an end
-// is a pin the kit has not seen laid out.
+// Links, from an output pin to an input pin, every frame (or, culling, those
+// that meet the view). False while an end is a pin the kit has not seen laid out.
 bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color = ImVec4(1, 1, 1, 1),
           float thickness = 1.0f);
 
@@ -157,6 +158,36 @@ uint64_t GetNodeMoveCount();
 ImVec2 GetNodePosition(NodeId id); // (FLT_MAX, FLT_MAX) for an unknown id
 ImVec2 GetNodeSize(NodeId id);     // (0, 0) until laid out
 bool GetPinPivot(PinId id, ImVec2* canvasPosition);
+
+// Culling: a frame of a huge graph may submit only what meets the view.
+// FindNodes and FindLinks name the laid-out nodes and the links whose
+// rectangles meet a canvas rectangle (the view with a margin, or any other:
+// a minimap's). In a frame that calls KeepUnsubmitted, nodes and links not
+// submitted stay exactly as they are: position, size, pins, selection and
+// link ends; links follow the nodes they join even while not submitted.
+// In a frame without it, whatever was neither submitted nor named by
+// KeepNode or KeepLink is forgotten at the next Begin.
+void GetViewRect(ImVec2* min, ImVec2* max); // the visible canvas rectangle, as of this frame's Begin
+void FindNodes(const ImVec2& min, const ImVec2& max, ImVector<NodeId>& out);
+void FindLinks(const ImVec2& min, const ImVec2& max, ImVector<LinkId>& out);
+void KeepUnsubmitted();
+void KeepNode(NodeId id);
+void KeepLink(LinkId id, PinId startPinId, PinId endPinId);
+// The node holding the widget being used (a field being typed into), 0 if
+// none: submit it even off screen, or the widget is let go.
+NodeId GetActiveWidgetNode();
+// Whether BeginNode would measure the node: never laid out, or placed anew.
+bool NodeNeedsLayout(NodeId id);
+// Whether the kit wants more frames for work of its own: nodes waiting for
+// their layout, or a pass that measures them again.
+bool IsLayoutPending();
+// Gives node `id` the layout of `model`: its size, and the pins `pins`
+// (`pinCount` of them, in the order the model's pins were first submitted)
+// at the same places relative to the node. For nodes the caller knows look
+// alike: a huge graph is then measured whole in its first frame without
+// laying out every node. False, and nothing changes, when either node is
+// unknown, the model needs a layout itself or has another number of pins.
+bool CopyNodeLayout(NodeId id, NodeId model, const PinId* pins, int pinCount);
 
 // Selection.
 bool IsNodeSelected(NodeId id);
@@ -193,6 +224,7 @@ float GetCurrentZoom();
 ImVec2 GetViewOrigin(); // canvas point at the editor's top-left corner
 ImVec2 GetViewCenter(); // canvas point at the centre of the editor's area
 void SetView(const ImVec2& origin, float zoom);
+// The lowest zoom follows the content: F can always frame every node.
 void NavigateToContent(); // frame every node
 void NavigateToSelection(); // frame the selection, or every node when none is selected
 

@@ -144,8 +144,12 @@ struct PinData
     ImVec2 pivotSize = ImVec2(0, 0);
     int lastFrame = -1;
     int nextPin = -1;
+    int firstLink = -1;   // links ending here: LinkEnd codes, chained through the links
     bool alive = false;
 };
+
+// A link's place in a pin's list of links: the link's index and which end.
+inline int LinkEnd(int link, bool atEnd) { return link * 2 + (atEnd ? 1 : 0); }
 
 struct LinkData
 {
@@ -153,9 +157,13 @@ struct LinkData
     LinkId id = 0;
     PinId startPinId = 0;
     PinId endPinId = 0;
-    int startPin = -1;    // cached pool indices, checked against the ids
+    int startPin = -1;    // pool indices of the ends while known; the link is in their lists
     int endPin = -1;
+    int nextAtStart = -1; // next LinkEnd in the start pin's list
+    int nextAtEnd = -1;   // next LinkEnd in the end pin's list
     int lastFrame = -1;
+    bool waiting = false; // an end is a pin the kit does not know: in waitingLinks
+    int waitPass = -1;    // the try of ResolveWaitingLinks that last looked at it
     bool alive = false;
     bool hasGeometry = false;
     bool selected = false;
@@ -259,6 +267,22 @@ struct EditorContext
     std::vector<int> linkOrder, lastLinkOrder;
     int stampedNodes = 0; // nodes stamped with the current frame
     int stampedLinks = 0;
+    int keepFrame = -1;   // the frame that asked to keep what it did not submit
+
+    // Links with an end the kit has not seen, tried again when pins appear.
+    std::vector<int> waitingLinks;
+    uint64_t pinsCreated = 0;
+    uint64_t waitingTried = 0;
+    int waitPass = 0;
+
+    // Content bounds for framing and the zoom floor, kept until a node
+    // moves, changes size, comes or goes.
+    uint64_t shapeChanges = 1;
+    uint64_t boundsStamp = 0;
+    ImRect contentBounds;
+    int queryStamp = 0;
+    std::vector<int> nodeMarks, linkMarks; // per pool index: the query that last named it
+    std::vector<int> pinScratch;
 
     // Selection, in the order items were selected.
     std::vector<NodeId> selectedNodes;
@@ -382,6 +406,11 @@ void UseTopLayer(EditorContext& ed);
 // Links and curves (links.cpp).
 Bezier LinkCurve(ImVec2 from, ImVec2 to, float strength);
 ImRect CurveBounds(const Bezier& curve);
+void UpdateNodeLinks(EditorContext& ed, int node);
+void DetachLinkEnds(EditorContext& ed, int link);
+void ReleasePinLinks(EditorContext& ed, int pin);
+void MarkWaiting(EditorContext& ed, int link);
+void ResolveWaitingLinks(EditorContext& ed);
 float CurveDistance(const Bezier& curve, ImVec2 point);
 bool CurveTouchesRect(const Bezier& curve, const ImRect& rect);
 bool ResolveLinkEnds(EditorContext& ed, LinkData& link);

@@ -1,6 +1,8 @@
 // Nodes and pins: BeginNode/EndNode measure what the caller submits, the
 // kit keeps the outer size and the pin pivots for the frames in which the
 // caller skips a node's contents.
+#include <algorithm>
+
 #include "nodekit_internal.h"
 
 namespace nodekit {
@@ -58,6 +60,7 @@ int CreatePin(EditorContext& ed, PinId id)
     ed.pins[index].id = id;
     ed.pins[index].alive = true;
     ed.pinMap.Insert(id, index);
+    ++ed.pinsCreated;
     return index;
 }
 
@@ -192,7 +195,10 @@ void EndNode()
     }
     const ImRect content = g.LastItemData.Rect;
     const ImVec4 pad = ed.nodePadding;
-    node.size = ImVec2(ImMax(content.Max.x - node.pos.x + pad.z, pad.x + pad.z), ImMax(content.Max.y - node.pos.y + pad.w, pad.y + pad.w));
+    const ImVec2 size(ImMax(content.Max.x - node.pos.x + pad.z, pad.x + pad.z), ImMax(content.Max.y - node.pos.y + pad.w, pad.y + pad.w));
+    if (!node.laidOut || size.x != node.size.x || size.y != node.size.y)
+        ++ed.shapeChanges;
+    node.size = size;
     node.laidOut = true;
     node.stale = false;
     ed.typicalNodeSize = node.size;
@@ -209,6 +215,7 @@ void EndNode()
         }
         p = next;
     }
+    UpdateNodeLinks(ed, index);
 
     ImDrawList* drawList = ed.window->DrawList;
     if (node.bgChannel >= 0 && !node.boxOnly)
@@ -216,6 +223,70 @@ void EndNode()
     const ImRect rect = node.Rect();
     SetLastItem(rect, rect.Overlaps(ed.viewRect));
     ed.layers.Use(drawList, ed.topChannel);
+}
+
+bool CopyNodeLayout(NodeId id, NodeId model, const PinId* pins, int pinCount)
+{
+    EditorContext& ed = Current();
+    const int from = FindNodeIndex(ed, model), to = FindNodeIndex(ed, id);
+    if (from < 0 || to < 0 || from == to || !ed.nodes[from].laidOut || ed.nodes[from].stale)
+        return false;
+    // The model's pins in the order they were first submitted: its list runs backwards.
+    std::vector<int>& modelPins = ed.pinScratch;
+    modelPins.clear();
+    for (int p = ed.nodes[from].firstPin; p >= 0; p = ed.pins[p].nextPin)
+        modelPins.push_back(p);
+    if (static_cast<int>(modelPins.size()) != pinCount)
+        return false;
+    std::reverse(modelPins.begin(), modelPins.end());
+
+    // Pins of an earlier layout that this one does not name are gone.
+    for (int p = ed.nodes[to].firstPin; p >= 0;)
+    {
+        const int next = ed.pins[p].nextPin;
+        bool named = false;
+        for (int k = 0; k < pinCount && !named; ++k)
+            named = pins[k] == ed.pins[p].id;
+        if (!named)
+        {
+            UnlinkPin(ed, to, p);
+            FreePin(ed, p);
+        }
+        p = next;
+    }
+    const ImVec2 offset = ed.nodes[to].pos - ed.nodes[from].pos;
+    for (int k = 0; k < pinCount; ++k)
+    {
+        IM_ASSERT(pins[k] != 0 && "nodekit: 0 is no pin id");
+        int index = ed.pinMap.Find(pins[k]);
+        if (index < 0)
+            index = CreatePin(ed, pins[k]);
+        if (ed.pins[index].node != to)
+        {
+            if (ed.pins[index].node >= 0)
+                UnlinkPin(ed, ed.pins[index].node, index);
+            ed.pins[index].node = to;
+            ed.pins[index].nextPin = ed.nodes[to].firstPin;
+            ed.nodes[to].firstPin = index;
+        }
+        const PinData& source = ed.pins[modelPins[k]];
+        PinData& pin = ed.pins[index];
+        pin.kind = source.kind;
+        pin.rect = ImRect(source.rect.Min + offset, source.rect.Max + offset);
+        pin.pivot = source.pivot + offset;
+        pin.pivotAlignment = source.pivotAlignment;
+        pin.pivotSize = source.pivotSize;
+        pin.lastFrame = ed.frame;
+    }
+    NodeData& node = ed.nodes[to];
+    node.size = ed.nodes[from].size;
+    node.laidOut = true;
+    node.stale = false;
+    node.layoutFrame = ed.frame;
+    ++ed.shapeChanges;
+    ed.nodeGrid.Update(to, node.cells, node.Rect());
+    UpdateNodeLinks(ed, to);
+    return true;
 }
 
 ImDrawList* GetNodeBackgroundDrawList(NodeId id)

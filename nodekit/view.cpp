@@ -14,7 +14,11 @@ namespace nodekit {
 
 namespace {
 
+// The zoom goes down to MinZoom, or further when the content needs it to be
+// seen whole, but never below LowestZoom: there the whole canvas (±CanvasLimit)
+// fits a few hundred pixels and float coordinates still place every pixel.
 constexpr float MinZoom = 0.02f;
+constexpr float LowestZoom = 1.0e-7f;
 constexpr float MaxZoom = 4.0f;
 constexpr float ZoomStep = 1.18f; // per wheel notch
 constexpr float FrameMargin = 40.0f; // screen pixels around framed content
@@ -24,6 +28,44 @@ ImVec2 Transform(ImVec2 p, ImVec2 origin, float zoom, ImVec2 screenMin)
     return ImVec2((p.x - origin.x) * zoom + screenMin.x, (p.y - origin.y) * zoom + screenMin.y);
 }
 
+ImRect NodeBounds(const EditorContext& ed, bool selectedOnly)
+{
+    ImRect bounds(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
+    for (const NodeData& node : ed.nodes)
+        if (node.alive && !node.deleted && (!selectedOnly || node.selected))
+            bounds.Add(node.Rect());
+    return bounds;
+}
+
+const ImRect& ContentBounds(EditorContext& ed)
+{
+    if (ed.boundsStamp != ed.shapeChanges)
+    {
+        ed.contentBounds = NodeBounds(ed, false);
+        ed.boundsStamp = ed.shapeChanges;
+    }
+    return ed.contentBounds;
+}
+
+// The zoom at which `bounds` fills the editor's area, less a margin.
+float FitZoom(const EditorContext& ed, const ImRect& bounds)
+{
+    const ImVec2 room(ImMax(ed.screenSize.x - 2 * FrameMargin, 1.0f), ImMax(ed.screenSize.y - 2 * FrameMargin, 1.0f));
+    const ImVec2 extent(ImMax(bounds.GetWidth(), 1.0f), ImMax(bounds.GetHeight(), 1.0f));
+    return ImMin(room.x / extent.x, room.y / extent.y);
+}
+
+// The lowest zoom: half the zoom that frames every node, when that is below MinZoom.
+float ZoomFloor(EditorContext& ed)
+{
+    const ImRect& bounds = ContentBounds(ed);
+    if (!ed.hasScreen || bounds.Min.x > bounds.Max.x)
+        return MinZoom;
+    return ImClamp(FitZoom(ed, bounds) * 0.5f, LowestZoom, MinZoom);
+}
+
+float ClampZoom(EditorContext& ed, float zoom) { return ImClamp(zoom, ZoomFloor(ed), MaxZoom); }
+
 void UpdateViewSize(EditorContext& ed, ImVec2 screenMin, ImVec2 size)
 {
     if (ed.hasScreen && (size.x != ed.screenSize.x || size.y != ed.screenSize.y))
@@ -31,9 +73,9 @@ void UpdateViewSize(EditorContext& ed, ImVec2 screenMin, ImVec2 size)
         // Resized: keep the canvas point at the centre (CanvasSizeMode::CenterOnly).
         const ImVec2 centre(ed.origin.x + ed.screenSize.x * 0.5f / ed.zoom, ed.origin.y + ed.screenSize.y * 0.5f / ed.zoom);
         if (ed.config.CanvasSizeMode == CanvasSizeMode::FitVerticalView && size.y > 0 && ed.screenSize.y > 0)
-            ed.zoom = ImClamp(ed.zoom * size.y / ed.screenSize.y, MinZoom, MaxZoom);
+            ed.zoom = ClampZoom(ed, ed.zoom * size.y / ed.screenSize.y);
         else if (ed.config.CanvasSizeMode == CanvasSizeMode::FitHorizontalView && size.x > 0 && ed.screenSize.x > 0)
-            ed.zoom = ImClamp(ed.zoom * size.x / ed.screenSize.x, MinZoom, MaxZoom);
+            ed.zoom = ClampZoom(ed, ed.zoom * size.x / ed.screenSize.x);
         ed.origin = ImVec2(centre.x - size.x * 0.5f / ed.zoom, centre.y - size.y * 0.5f / ed.zoom);
     }
     ed.screenMin = screenMin;
@@ -43,7 +85,7 @@ void UpdateViewSize(EditorContext& ed, ImVec2 screenMin, ImVec2 size)
 
 void ZoomAbout(EditorContext& ed, ImVec2 screenPoint, float zoom)
 {
-    zoom = ImClamp(zoom, MinZoom, MaxZoom);
+    zoom = ClampZoom(ed, zoom);
     const ImVec2 anchor = ToCanvas(ed, screenPoint);
     ed.zoom = zoom;
     ed.origin = ImVec2(anchor.x - (screenPoint.x - ed.screenMin.x) / zoom, anchor.y - (screenPoint.y - ed.screenMin.y) / zoom);
@@ -53,20 +95,9 @@ void Frame(EditorContext& ed, const ImRect& bounds)
 {
     if (!ed.hasScreen || bounds.Min.x > bounds.Max.x)
         return;
-    const ImVec2 room(ImMax(ed.screenSize.x - 2 * FrameMargin, 1.0f), ImMax(ed.screenSize.y - 2 * FrameMargin, 1.0f));
-    const ImVec2 extent(ImMax(bounds.GetWidth(), 1.0f), ImMax(bounds.GetHeight(), 1.0f));
-    ed.zoom = ImClamp(ImMin(room.x / extent.x, room.y / extent.y), MinZoom, MaxZoom);
+    ed.zoom = ClampZoom(ed, FitZoom(ed, bounds));
     const ImVec2 centre = bounds.GetCenter();
     ed.origin = ImVec2(centre.x - ed.screenSize.x * 0.5f / ed.zoom, centre.y - ed.screenSize.y * 0.5f / ed.zoom);
-}
-
-ImRect NodeBounds(const EditorContext& ed, bool selectedOnly)
-{
-    ImRect bounds(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
-    for (const NodeData& node : ed.nodes)
-        if (node.alive && !node.deleted && (!selectedOnly || node.selected))
-            bounds.Add(node.Rect());
-    return bounds;
 }
 
 void Navigate(EditorContext& ed)
@@ -109,13 +140,13 @@ void ApplyNavigateRequest(EditorContext& ed)
     if (ed.viewRequest)
     {
         ed.origin = ed.requestedOrigin;
-        ed.zoom = ed.requestedZoom;
+        ed.zoom = ClampZoom(ed, ed.requestedZoom);
         ed.viewRequest = false;
     }
     if (ed.navigateRequest == 0 || !ed.hasScreen)
         return;
     const bool selection = ed.navigateRequest == 2 && !ed.selectedNodes.empty();
-    Frame(ed, NodeBounds(ed, selection));
+    Frame(ed, selection ? NodeBounds(ed, true) : ContentBounds(ed));
     ed.navigateRequest = 0;
 }
 
@@ -198,6 +229,7 @@ void Begin(const char* id, const ImVec2& size)
     EditorContext& ed = Current();
     IM_ASSERT(!ed.inBegin && "nodekit: Begin without End");
     ForgetUnsubmitted(ed);
+    ResolveWaitingLinks(ed);
     ++ed.frame;
     ed.inBegin = true;
     std::swap(ed.nodeOrder, ed.lastNodeOrder);
@@ -385,7 +417,7 @@ void SetView(const ImVec2& origin, float zoom)
 {
     EditorContext& ed = Current();
     ed.requestedOrigin = origin;
-    ed.requestedZoom = ImClamp(zoom, MinZoom, MaxZoom);
+    ed.requestedZoom = zoom;
     ed.viewRequest = true;
     if (!ed.inBegin)
         ApplyNavigateRequest(ed);

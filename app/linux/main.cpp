@@ -9,7 +9,9 @@
 #include "app.h"
 #include "command_line.h"
 #include "desktop.h"
+#include "event_wait.h"
 #include "file_drops.h"
+#include "frame_pacing.h"
 #include "gl_frame.h"
 #include "system_clipboard.h"
 #include "gtk_modal.h"
@@ -26,8 +28,14 @@ namespace {
 // Each resource is released in reverse order of creation when main returns.
 struct SdlVideo
 {
+    explicit SdlVideo(LoopWaker& waker) : waker(waker) { waker.SetReady(ok); }
+    ~SdlVideo()
+    {
+        waker.SetReady(false);
+        SDL_Quit();
+    }
+    LoopWaker& waker;
     bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
-    ~SdlVideo() { SDL_Quit(); }
 };
 
 struct Window
@@ -77,13 +85,15 @@ int Fail(const char* what)
     return 1;
 }
 
-// Takes every queued event; true when a quit was among them.
-bool DrainEvents(SDL_Window* window, FileDrops& drops)
+// Takes every queued event, counting them in `taken`; true when a quit was among them.
+bool DrainEvents(SDL_Window* window, FileDrops& drops, int& taken)
 {
     bool quit = false;
+    taken = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
+        ++taken;
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT)
             quit = true;
@@ -108,7 +118,11 @@ int main(int argc, char** argv)
 
     // Before any other thread starts: SIGTERM, SIGINT and SIGHUP end the program
     // even while a dialog or a box is up, which closes as cancelled.
-    QuitWatch quit(WakeModal);
+    LoopWaker waker;
+    QuitWatch quit([&waker] {
+        WakeModal();
+        waker.Wake();
+    });
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
     // The window manager groups and themes us by this class.
@@ -121,7 +135,7 @@ int main(int argc, char** argv)
     if (!getenv("SDL_VIDEODRIVER") || !*getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 
-    SdlVideo video;
+    SdlVideo video(waker);
     if (!video.ok)
         return Fail("cannot open the display (is DISPLAY set?)");
 
@@ -152,12 +166,19 @@ int main(int argc, char** argv)
     AppInit(io);
 
     FileDrops drops;
+    FramePacing pacing;
     int clientWidth = 0, clientHeight = 0;
     for (;;)
     {
-        if (DrainEvents(window.handle, drops) || quit.Requested())
+        int events = 0;
+        if (DrainEvents(window.handle, drops, events) || quit.Requested())
             break;
         clipboard.Serve();
+        if (!pacing.DrawNow(events, FramePacing::Clock::now()))
+        {
+            WaitForEvent(clipboard.BoundedWait(pacing.WaitMilliseconds(FramePacing::Clock::now())));
+            continue;
+        }
         const Uint32 flags = SDL_GetWindowFlags(window.handle);
         if (flags & SDL_WINDOW_MINIMIZED)
         {
@@ -179,6 +200,8 @@ int main(int argc, char** argv)
 
         RenderUiFrame(clientWidth, clientHeight);
         SDL_GL_SwapWindow(window.handle);
+        pacing.FrameDone(CurrentFrameDemand(), FramePacing::Clock::now());
+        WaitForEvent(clipboard.BoundedWait(pacing.WaitMilliseconds(FramePacing::Clock::now())));
     }
 
     AppShutdown();

@@ -37,7 +37,15 @@ const char* SystemClipboard::Get(void* self)
     return clipboard.pasted_.c_str();
 }
 
-void SystemClipboard::Set(void*, const char* text)
+void SystemClipboard::Set(void* self, const char* text)
 {
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text, -1);
+    static_cast<SystemClipboard*>(self)->offering_ = true;
+}
+
+int SystemClipboard::BoundedWait(int milliseconds) const
+{
+    if (!offering_ || (milliseconds >= 0 && milliseconds <= kServeInterval))
+        return milliseconds;
+    return kServeInterval; // also in place of waiting for ever
 }

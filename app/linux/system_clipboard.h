@@ -17,11 +17,17 @@ public:
     // Answers other programs' requests for what we offer, a piece at a time
     // for a large one: call once a frame.
     void Serve();
+    // How long the loop may wait for its own events: while we offer
+    // something, other programs' requests come to GTK, not to the window, so
+    // the wait is kept short enough for a transfer to go on.
+    int BoundedWait(int milliseconds) const;
 
 private:
     static const char* Get(void* self);
     static void Set(void* self, const char* text);
+    static constexpr int kServeInterval = 20; // milliseconds
 
     bool installed_ = false;
+    bool offering_ = false; // something was copied: GTK may be asked for it
     std::string pasted_; // the last text read, alive until the next read
 };

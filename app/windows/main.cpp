@@ -12,6 +12,7 @@
 #include "arguments.h"
 #include "command_line.h"
 #include "desktop.h"
+#include "frame_pacing.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_win32.h"
@@ -142,10 +143,17 @@ int main(int, char**)
     ImGuiIO& io = ImGui::GetIO();
     AppInit(io);
 
+    FramePacing pacing;
     for (;;)
     {
-        if (DrainMessages() || quit.requested)
+        int messages = 0;
+        if (DrainMessages(&messages) || quit.requested)
             break;
+        if (!pacing.DrawNow(messages, FramePacing::Clock::now()))
+        {
+            WaitForMessage(pacing.WaitMilliseconds(FramePacing::Clock::now()));
+            continue;
+        }
         if (IsIconic(mainWindow))
         {
             Sleep(10);
@@ -169,6 +177,8 @@ int main(int, char**)
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         glFinish();
         SwapBuffers(windowDC);
+        pacing.FrameDone(CurrentFrameDemand(), FramePacing::Clock::now());
+        WaitForMessage(pacing.WaitMilliseconds(FramePacing::Clock::now()));
     }
 
     AppShutdown();

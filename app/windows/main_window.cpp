@@ -4,6 +4,7 @@
 
 #include "app.h"
 #include "file_drops.h"
+#include "frame_pacing.h"
 #include "imgui.h"
 #include "recovery_copy.h"
 
@@ -103,16 +104,40 @@ LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
-bool DrainMessages()
+namespace {
+
+// Timer ticks are no event to draw for: the program sets no timers, but the
+// system's tracking of the mouse (for WM_MOUSELEAVE) ticks every few hundred
+// milliseconds under Wine.
+constexpr UINT kSystemTimer = 0x0118; // WM_SYSTIMER, which the headers leave out
+
+bool NeedsFrame(UINT message) { return message != WM_TIMER && message != kSystemTimer; }
+
+} // namespace
+
+bool DrainMessages(int* taken)
 {
     bool quit = false;
+    int count = 0;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
     {
+        count += NeedsFrame(message.message) ? 1 : 0;
         TranslateMessage(&message);
         DispatchMessageW(&message);
         if (message.message == WM_QUIT)
             quit = true;
     }
+    if (taken)
+        *taken = count;
     return quit;
+}
+
+void WaitForMessage(int milliseconds)
+{
+    if (milliseconds == 0)
+        return;
+    // Also when a message came in while the frame was built: it is still queued.
+    MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds == kWaitForever ? INFINITE : static_cast<DWORD>(milliseconds),
+                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }

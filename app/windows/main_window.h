@@ -29,6 +29,10 @@ void AttachQuitRequest(HWND window, QuitRequest* request);
 LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Takes every queued message of the thread without waiting, to the end of the
-// queue; true when the quit message was among them. Unicode throughout: a
-// character typed outside the ANSI code page reaches Dear ImGui as it is.
-bool DrainMessages();
+// queue, counting in `taken` (if given) those that need a frame; true when the quit message was among them.
+// Unicode throughout: a character typed outside the ANSI code page reaches
+// Dear ImGui as it is.
+bool DrainMessages(int* taken = nullptr);
+// Sleeps until a message comes, or for at most `milliseconds` (kWaitForever:
+// no limit, 0: not at all). The message stays queued for DrainMessages.
+void WaitForMessage(int milliseconds);

@@ -1,5 +1,6 @@
 #include "sample_graph.h"
 
+#include <algorithm>
 #include <cmath>
 
 SampleGraph::SampleGraph(int n)
@@ -52,10 +53,52 @@ void SampleGraph::DrawNode(SampleNode& node)
     nodekit::EndNode();
 }
 
+bool SampleGraph::MeasureAll()
+{
+    declared_ = true;
+    if (nodes.empty())
+        return false;
+    const nodekit::NodeId model = nodes[0].id;
+    const bool drawModel = nodekit::NodeNeedsLayout(model);
+    if (drawModel)
+        DrawNode(nodes[0]);
+    for (size_t i = 1; i < nodes.size(); ++i)
+    {
+        const nodekit::NodeId id = nodes[i].id;
+        const nodekit::PinId pins[4] = {Input(id, 0), Input(id, 1), Input(id, 2), Output(id)};
+        if (nodekit::NodeNeedsLayout(id))
+            nodekit::CopyNodeLayout(id, model, pins, 4);
+    }
+    for (const SampleLink& link : links)
+        nodekit::KeepLink(link.id, link.from, link.to);
+    return drawModel;
+}
+
 void SampleGraph::DrawNodesAndLinks()
 {
-    for (SampleNode& node : nodes)
-        DrawNode(node);
-    for (const SampleLink& link : links)
+    const bool drewModel = !declared_ && MeasureAll();
+    ImVec2 min, max;
+    nodekit::GetViewRect(&min, &max);
+    const float margin = 32.0f / nodekit::GetCurrentZoom();
+    min = ImVec2(min.x - margin, min.y - margin);
+    max = ImVec2(max.x + margin, max.y + margin);
+
+    // Node i has id 8i + 1; they are drawn in that order.
+    nodekit::FindNodes(min, max, visibleNodes_);
+    order_.clear();
+    for (nodekit::NodeId id : visibleNodes_)
+        order_.push_back(static_cast<int>((id - 1) / 8));
+    std::sort(order_.begin(), order_.end());
+    for (int i : order_)
+        if (!(drewModel && i == 0)) // drawn while measuring
+            DrawNode(nodes[i]);
+
+    nodekit::FindLinks(min, max, visibleLinks_);
+    const nodekit::LinkId firstLink = 8ull * nodes.size() + 1;
+    for (nodekit::LinkId id : visibleLinks_)
+    {
+        const SampleLink& link = links[id - firstLink];
         nodekit::Link(link.id, link.from, link.to, ImVec4(1, 1, 1, 1), 2.0f);
+    }
+    nodekit::KeepUnsubmitted();
 }

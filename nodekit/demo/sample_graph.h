@@ -37,10 +37,19 @@ struct SampleGraph
     // On the current canvas.
     void Place() const;
     void DrawNode(SampleNode& node);
+    // Only what meets the view; the first frame measures node 0 and gives
+    // its layout to the others, which look alike.
     void DrawNodesAndLinks();
 
     std::vector<SampleNode> nodes;
     std::vector<ImVec2> positions;
     std::vector<SampleLink> links;
     nodekit::LinkId nextId = 1;
+
+private:
+    bool MeasureAll(); // whether it drew node 0
+    bool declared_ = false; // the kit knows every node's layout and every link
+    ImVector<nodekit::NodeId> visibleNodes_;
+    ImVector<nodekit::LinkId> visibleLinks_;
+    std::vector<int> order_;
 };

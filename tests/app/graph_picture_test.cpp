@@ -57,21 +57,20 @@ TEST(GraphPicture, FramesTheDefaultGraph)
     ExpectFramed(ScreenBounds(editor));
 }
 
-// A graph far larger than the canvas measures in one frame (but small enough
-// to fit at the smallest zoom): the picture waits until every node has its
-// size, so the framing holds them all.
-TEST(GraphPicture, WaitsForTheLayoutOfAHugeGraphBeforeFraming)
+// A graph far larger than the canvas lays out in one frame (measured node
+// by type), and small enough to fit at the smallest zoom: the picture
+// frames every node from the start.
+TEST(GraphPicture, FramesAHugeGraphOfEveryType)
 {
     UiFixture ui(kDisplay);
     Editor editor;
     editor.nodes.clear();
     nodekit::SetCurrentEditor(editor.context);
-    const int perFrame = nodekit::GetStyle().OffscreenLayoutsPerFrame;
-    const int count = perFrame * 3 + 1;
-    const NodeType& type = *FindNodeType("blend_1d");
+    const int count = nodekit::GetStyle().OffscreenLayoutsPerFrame * 3 + 1;
+    const std::vector<const NodeType*>& types = GetNodeTypes();
     for (int i = 0; i < count; ++i)
     {
-        Node* node = editor.AddNode(type);
+        Node* node = editor.AddNode(*types[static_cast<size_t>(i) % types.size()]);
         ASSERT_NE(node, nullptr);
         nodekit::SetNodePosition(node->id, ImVec2(float(250 * (i % 120)), float(200 * (i / 120))));
     }
@@ -82,7 +81,7 @@ TEST(GraphPicture, WaitsForTheLayoutOfAHugeGraphBeforeFraming)
         ++frames;
         ui.Frame(body);
     });
-    EXPECT_GE(frames, count / perFrame + 2);
+    EXPECT_LE(frames, 4);
     ExpectFramed(ScreenBounds(editor));
 }
 

@@ -6,7 +6,7 @@
 
 #include "editor.h"
 #include "nodekit.h"
-#include "pin_id_set.h"
+#include "id_table.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -280,16 +280,22 @@ TEST_F(GraphTest, BuildTakesIdsFromAnySource)
     EXPECT_EQ(editor->lastId, 7); // the editor's counter is untouched
 }
 
-TEST(PinIdSetTest, HoldsExactlyWhatWasInserted)
+TEST(IdTableTest, HoldsExactlyWhatWasInserted)
 {
-    PinIdSet set;
+    IdTable set;
     EXPECT_FALSE(set.Contains(1)); // never reset
     set.Reset(4);                  // grows past its sizing as needed
     for (uint64_t id = 1; id <= 5000; id += 2)
-        set.Insert(id);
+        set.Insert(id, static_cast<uint32_t>(id / 2));
     set.Insert(0);
+    set.Insert(7, 999); // a second insert keeps the first value
     for (uint64_t id = 0; id <= 5001; ++id)
-        EXPECT_EQ(set.Contains(id), id % 2 == 1 && id < 5000) << id;
+    {
+        const bool held = id % 2 == 1 && id < 5000;
+        EXPECT_EQ(set.Contains(id), held) << id;
+        // Values come through every growth of the table.
+        EXPECT_EQ(set.Find(id), held ? static_cast<uint32_t>(id / 2) : IdTable::kNone) << id;
+    }
     set.Reset(10);
     EXPECT_FALSE(set.Contains(1));
     set.Insert(uint64_t(INT32_MAX));

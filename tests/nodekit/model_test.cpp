@@ -267,3 +267,39 @@ TEST_F(CanvasTest, ManyNodesComeAndGo)
             ASSERT_EQ(pos.x, FLT_MAX) << n;
     }
 }
+
+// A node given another's layout has its size and its pins at the same places
+// relative to it; nothing is copied from a node that is unknown, not
+// measured, or has another number of pins.
+TEST_F(CanvasTest, CopyNodeLayoutGivesTheModelsLayoutOrNothing)
+{
+    const TestNode model = AddNode(1, ImVec2(0, 0));
+    Frames(2);
+    const TestNode copy = MakeNode(2);
+    const nodekit::PinId pins[2] = {copy.input, copy.output};
+    With([&] {
+        nodekit::SetNodePosition(copy.id, ImVec2(500, 300));
+        EXPECT_FALSE(nodekit::CopyNodeLayout(copy.id, 99, pins, 2)) << "unknown model";
+        EXPECT_FALSE(nodekit::CopyNodeLayout(copy.id, model.id, pins, 1)) << "another pin count";
+        EXPECT_FALSE(nodekit::CopyNodeLayout(77, model.id, pins, 2)) << "unknown node";
+        EXPECT_TRUE(nodekit::NodeNeedsLayout(copy.id));
+
+        EXPECT_TRUE(nodekit::CopyNodeLayout(copy.id, model.id, pins, 2));
+        EXPECT_FALSE(nodekit::NodeNeedsLayout(copy.id));
+        const ImVec2 size = nodekit::GetNodeSize(model.id);
+        EXPECT_EQ(nodekit::GetNodeSize(copy.id).x, size.x);
+        EXPECT_EQ(nodekit::GetNodeSize(copy.id).y, size.y);
+        for (int k = 0; k < 2; ++k)
+        {
+            ImVec2 from(FLT_MAX, FLT_MAX), to(0, 0);
+            EXPECT_TRUE(nodekit::GetPinPivot(k == 0 ? model.input : model.output, &from));
+            EXPECT_TRUE(nodekit::GetPinPivot(pins[k], &to));
+            EXPECT_EQ(to.x, from.x + 500) << "pin " << k;
+            EXPECT_EQ(to.y, from.y + 300) << "pin " << k;
+        }
+        // Placed anew, the model needs measuring again before it lends its layout.
+        nodekit::SetNodePosition(model.id, ImVec2(0, 0));
+        EXPECT_FALSE(nodekit::CopyNodeLayout(copy.id, model.id, pins, 2));
+        return 0;
+    });
+}

@@ -38,6 +38,9 @@ check_mode() {
   [ ! -e "$drive/$target" ] || fail "$mode: Pelmora is installed already in $target"
   # Another program's .bt type, to be kept and given back.
   reg add "$root\\Software\\Classes\\.bt" /ve /d Other.Tree /f >/dev/null
+  # Every Windows has the list of installed programs; a fresh Wine prefix may
+  # not have it yet, and the uninstaller rightly leaves the list in place.
+  reg add "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" /f >/dev/null
   snapshot "$mode-before"
   trap '"$wine_run" "$drive/'"$target"'/uninstall.exe" /S '"$*"' >/dev/null 2>&1; sleep 2
     reg delete "'"$root"'\Software\Classes\.bt" /f >/dev/null; cleanup' EXIT
