@@ -210,16 +210,6 @@ std::string DisplayableText(std::string_view text)
     return shown;
 }
 
-// A blend-tree file is UTF-8. UTF-16 starts with its byte-order mark, or,
-// for the ASCII that a JSON text starts with, has a zero in every other byte.
-bool LooksLikeUtf16(std::string_view bytes)
-{
-    if (bytes.size() < 2)
-        return false;
-    const unsigned char first = static_cast<unsigned char>(bytes[0]), second = static_cast<unsigned char>(bytes[1]);
-    return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF) || ((first == 0) != (second == 0));
-}
-
 LoadOutcome CannotParse(std::string_view libraryText, std::string_view bytes)
 {
     LoadOutcome outcome{LoadResult::CannotParse, "Failed to parse blend graph file. Error: " + DisplayableText(libraryText),
@@ -227,22 +217,6 @@ LoadOutcome CannotParse(std::string_view libraryText, std::string_view bytes)
     if (LooksLikeUtf16(bytes))
         outcome.reason = "is UTF-16: blend-tree files are UTF-8";
     return outcome;
-}
-
-// The parser takes a zero byte for the end of the text, so a document it
-// accepted may still have bytes after it: the first zero is where it stopped.
-// Empty when nothing follows but white space.
-std::string StrayBytesError(std::string_view bytes)
-{
-    const size_t zero = bytes.find('\0');
-    if (zero == std::string_view::npos)
-        return {};
-    const std::string_view before = bytes.substr(0, zero);
-    const size_t lineStart = before.rfind('\n');
-    const size_t line = static_cast<size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
-    const size_t column = zero - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-    return "parse error at line " + std::to_string(line) + ", column " + std::to_string(column) +
-           ": a zero byte follows the document; expected end of input";
 }
 
 } // namespace
