@@ -2,7 +2,8 @@
 // line, and the canvas itself.
 #include "app.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <iomanip>
 #include <locale>
@@ -14,6 +15,7 @@
 #include "graph_problems.h"
 #include "platform.h"
 #include "recovery_copy.h"
+#include "ui_fonts.h"
 
 std::filesystem::path pendingOpenPath;
 std::unique_ptr<Editor> editor;
@@ -26,6 +28,65 @@ ImFont* fontValue = nullptr;
 namespace {
 
 constexpr float kStatusMargin = 20.0f;
+const char* const kUiFace = "Arial";
+
+constexpr float kMinScale = 0.5f, kMaxScale = 4.0f;
+
+// The fonts of the UI context AppInit set up, and the scale they are made for.
+struct UiLook
+{
+    std::unique_ptr<UiFonts> fonts;
+    float scale = 1.0f;
+};
+
+UiLook& Look()
+{
+    static UiLook look;
+    return look;
+}
+
+std::unique_ptr<UiFonts>& Fonts() { return Look().fonts; }
+
+// A scale no desktop means (none, zero, tiny) is 1; a huge one is cut.
+float ClampScale(float scale) { return scale >= kMinScale ? std::min(scale, kMaxScale) : 1.0f; }
+
+// Dear ImGui's style as the window has it at scale 1.
+ImGuiStyle UnscaledStyle()
+{
+    ImGuiStyle style;
+    ImGui::StyleColorsDark(&style);
+    style.Colors[ImGuiCol_PopupBg] = ImVec4(0, 0, 0, 0.5f);
+    return style;
+}
+
+// The canvas draws its literal fields in the value font, at the UI's scale.
+void HandLookTo(Editor& canvas)
+{
+    canvas.valueFont = fontValue;
+    canvas.SetDisplayScale(Look().scale, UnscaledStyle());
+}
+
+// The three fonts at `scale` times their size, the style's sizes scaled, and
+// the canvas told; the characters of earlier fonts are noted for the new ones.
+void SetUpLook(ImGuiIO& io, float scale, const std::vector<ImWchar>& characters)
+{
+    Look().scale = scale;
+    ImGuiStyle& style = ImGui::GetStyle();
+    style = UnscaledStyle();
+    if (scale != 1.0f)
+        style.ScaleAllSizes(scale);
+
+    // The first font added is the default one.
+    Fonts().reset();
+    fontCanvas = LoadSystemFont(kUiFace, 22.0f * scale, io);
+    fontMenu = LoadSystemFont(kUiFace, 16.0f * scale, io);
+    fontValue = LoadSystemFont(kUiFace, 18.5f * scale, io);
+    if (Fonts())
+        for (const ImWchar c : characters)
+            Fonts()->Note(c);
+    if (editor)
+        HandLookTo(*editor);
+}
 
 } // namespace
 
@@ -37,17 +98,17 @@ ImFont* LoadSystemFont(const char* faceName, float sizePixels, ImGuiIO& io)
     const FontBytes font = platform.systemFont(faceName);
     if (font.data.empty())
         return nullptr;
-
-    // The atlas reads the bytes whenever it (re)builds, so it gets a copy it owns and frees.
-    void* bytes = IM_ALLOC(font.data.size());
-    std::memcpy(bytes, font.data.data(), font.data.size());
-    ImFontConfig config;
-    config.FontDataOwnedByAtlas = true;
-    config.OversampleH = 2;
-    config.OversampleV = 2;
-    config.FontNo = font.faceIndex;
-    return io.Fonts->AddFontFromMemoryTTF(bytes, static_cast<int>(font.data.size()), sizePixels, &config);
+    if (!Fonts())
+        Fonts() = std::make_unique<UiFonts>();
+    return Fonts()->AddFont(*io.Fonts, font, sizePixels);
 }
+
+bool AppUpdateFonts()
+{
+    return Fonts() && Fonts()->Update(CurrentPlatform(), kUiFace);
+}
+
+bool AppFontsPending() { return Fonts() && Fonts()->HasPending(); }
 
 std::string TimeOfDayText()
 {
@@ -65,22 +126,48 @@ std::string TimeOfDayText()
     return text.str();
 }
 
+bool AppSetScale(float scale)
+{
+    scale = ClampScale(scale);
+    if (scale == Look().scale)
+        return false;
+    const std::vector<ImWchar> characters = Fonts() ? Fonts()->InUse() : std::vector<ImWchar>();
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    SetUpLook(io, scale, characters);
+    AppUpdateFonts(); // builds the atlas with those characters, if any
+    return true;
+}
+
+float AppScale() { return Look().scale; }
+
+WindowPlace FirstWindowPlace(float scale, const WindowPlace& work)
+{
+    WindowPlace place{100, 100, 1280, 800};
+    if (scale == 1.0f || work.width <= 0 || work.height <= 0)
+        return place; // as it always was
+    place.width = std::min(static_cast<int>(std::lround(1280 * scale)), work.width);
+    place.height = std::min(static_cast<int>(std::lround(800 * scale)), work.height);
+    place.x = std::max(work.x, std::min(work.x + 100, work.x + work.width - place.width));
+    place.y = std::max(work.y, std::min(work.y + 100, work.y + work.height - place.height));
+    return place;
+}
+
 void AppInit(ImGuiIO& io)
 {
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     io.IniFilename = nullptr;
 
-    ImGui::StyleColorsDark();
-    ImGui::GetStyle().Colors[ImGuiCol_PopupBg] = ImVec4(0, 0, 0, 0.5f);
-
-    // The first font added is the default one.
-    fontCanvas = LoadSystemFont("Arial", 22.0f, io);
-    fontMenu = LoadSystemFont("Arial", 16.0f, io);
-    fontValue = LoadSystemFont("Arial", 18.5f, io);
-
+    const Platform& platform = CurrentPlatform();
     editor.reset();
+    SetUpLook(io, ClampScale(platform.displayScale ? platform.displayScale() : 1.0f), {});
+
     editor = std::make_unique<Editor>();
-    editor->valueFont = fontValue;
+    HandLookTo(*editor);
+    editor->onWideText = [](const char* text, const char* end) {
+        if (Fonts())
+            Fonts()->Note(text, end);
+    };
     StartRecoveryCopies();
 }
 
@@ -95,6 +182,10 @@ void AppFrame(ImGuiIO& io)
     HandleEditShortcuts();
     if (editor)
         RefreshGraphProblems(*editor);
+    // What is typed this frame may be new to the fonts (a popup's field, say).
+    if (Fonts())
+        for (const ImWchar typed : io.InputQueueCharacters)
+            Fonts()->Note(typed);
 
     if (ImGui::BeginMenuBar())
     {
@@ -102,6 +193,8 @@ void AppFrame(ImGuiIO& io)
         ShowEditMenu();
         const char* status = statusText.c_str();
         const char* statusEnd = status + statusText.size();
+        if (Fonts())
+            Fonts()->Note(status, statusEnd);
         const std::string count = ProblemCountText(editor ? editor->problems.count : 0);
         const float spacing = ImGui::GetStyle().ItemSpacing.x * 3;
         const float countWidth = count.empty() ? 0.0f : ImGui::CalcTextSize(count.c_str()).x + spacing;
@@ -134,4 +227,5 @@ void AppShutdown()
 {
     FinishRecoveryCopies();
     editor.reset();
+    Fonts().reset();
 }

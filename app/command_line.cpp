@@ -6,6 +6,7 @@
 #include "blend_file.h"
 #include "editor.h"
 #include "lint.h"
+#include "vcs_commands.h"
 
 namespace fs = std::filesystem;
 
@@ -17,6 +18,9 @@ const char* const kHelp =
     "       pelmora --format [--check] FILE...\n"
     "       pelmora --lint FILE...\n"
     "       pelmora --render FILE -o OUT.png [--size WIDTHxHEIGHT]\n"
+    "       pelmora --text FILE\n"
+    "       pelmora --diff OLD NEW\n"
+    "       pelmora --merge BASE OURS THEIRS [-o OUT]\n"
     "\n"
     "Pelmora edits animation blend trees (*.bt). Given a FILE, the editor opens it.\n"
     "The tools below need no window and no display.\n"
@@ -31,14 +35,22 @@ const char* const kHelp =
     "                   nodes and outputs that exist; nodes the \"actor\" cannot be\n"
     "                   reached from are warnings. One line per problem\n"
     "  --render         draw the graph of FILE, framed whole, into a PNG picture\n"
-    "  -o, --output OUT the picture to write\n"
+    "  -o, --output OUT the picture to write; for --merge, the merged tree\n"
     "  --size WxH       the picture's size in pixels (default 1920x1080)\n"
+    "  --text           print the tree as lines: one per node, then one per link\n"
+    "  --diff           print what changed from OLD to NEW, one change per line,\n"
+    "                   nodes matched by what they hold, not by their ids\n"
+    "  --merge          merge the changes of OURS and THEIRS to BASE node by node\n"
+    "                   into OUT (default OURS); on a conflict print each one\n"
+    "                   and leave OURS as it is (a separate OUT gets its bytes)\n"
     "  --help           show this help\n"
     "  --version        show the version\n"
     "  --               end of options: what follows are file names\n"
     "\n"
     "Exit status: 0 success; 1 a file was refused, is not in saved form\n"
-    "(--format --check) or has errors (--lint); 2 wrong arguments.\n";
+    "(--format --check) or has errors (--lint); 2 wrong arguments. --diff: 0 the\n"
+    "same graph, 1 they differ, 2 a file was refused. --merge: 0 merged, 1\n"
+    "conflicts, 2 a file was refused or the result could not be written.\n";
 
 // A side of a picture: whole pixels, from 1 to kMaxPictureSide.
 bool ParseSide(std::string_view text, int& side)
@@ -97,12 +109,11 @@ void Report(std::ostream& out, const std::string& file, const std::string& what)
     out << file << ": " << what << '\n';
 }
 
+
+// Reads `file` for a tool: true when it holds a blend tree, else reports why.
 // The editor opens any JSON object as a graph, one without "nodes" as an
 // empty one; the tools refuse it, so that --format never turns some other
 // program's settings into an empty tree.
-const char* const kNotABlendTree = "not a blend tree: the document has no \"nodes\"";
-
-// Reads `file` for a tool: true when it holds a blend tree, else reports why.
 bool ReadForTool(Editor& editor, const std::string& file, std::string& bytes, std::ostream& out)
 {
     const LoadOutcome outcome = ReadBlendGraph(editor, ArgumentPath(file), bytes);
@@ -136,6 +147,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
 {
     CommandLine line;
     bool help = false, version = false, check = false, format = false, render = false, lint = false;
+    Command tool = Command::Editor; // --text, --diff or --merge
+    const char* toolName = nullptr;
     bool hasOutput = false, hasSize = false, optionsEnded = false;
     for (int i = 1; i < argc; ++i)
     {
@@ -161,6 +174,14 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             render = true;
         else if (arg == "--lint")
             lint = true;
+        else if (arg == "--text" || arg == "--diff" || arg == "--merge")
+        {
+            const Command named = arg == "--text" ? Command::Text : arg == "--diff" ? Command::Diff : Command::Merge;
+            if (toolName && tool != named)
+                return UsageError(std::string(toolName) + " does not go with " + std::string(arg));
+            tool = named;
+            toolName = argv[i];
+        }
         else if (TakeValue(arg, "-o", argc, argv, i, value, missing) ||
                  TakeValue(arg, "--output", argc, argv, i, value, missing))
         {
@@ -184,6 +205,21 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
         line.command = Command::Help;
     else if (version)
         line.command = Command::Version;
+    else if (toolName)
+    {
+        if (check || format || render)
+            return UsageError(std::string(toolName) + " does not go with --check, --format or --render");
+        if (lint)
+            return UsageError(std::string(toolName) + " does not go with --lint");
+        const size_t wanted = tool == Command::Text ? 1 : tool == Command::Diff ? 2 : 3;
+        if (line.files.size() != wanted)
+            return UsageError(tool == Command::Text   ? "--text prints one file"
+                              : tool == Command::Diff ? "--diff compares two files: OLD NEW"
+                                                      : "--merge takes three files: BASE OURS THEIRS");
+        if (hasSize || (hasOutput && tool != Command::Merge))
+            return UsageError(std::string(hasSize ? "--size" : "-o") + " does not go with " + toolName);
+        line.command = tool;
+    }
     else if (render)
     {
         if (check || format || lint)
@@ -195,7 +231,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
         line.command = Command::Render;
     }
     else if (hasOutput || hasSize)
-        return UsageError("-o and --size go with --render");
+        return UsageError("-o goes with --render or --merge, --size with --render");
     else if (lint)
     {
         if (check || format)
@@ -244,6 +280,11 @@ StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer
             err << "pelmora: --render is not available on this system\n";
             start.exitCode = 1;
         }
+        break;
+    case Command::Text: start.exitCode = PrintTreeText(line.files[0], out, err); break;
+    case Command::Diff: start.exitCode = DiffFiles(line.files[0], line.files[1], out, err); break;
+    case Command::Merge:
+        start.exitCode = MergeFiles(line.files[0], line.files[1], line.files[2], line.output, out, err);
         break;
     case Command::UsageError:
         err << "pelmora: " << line.error << "; see 'pelmora --help'\n";

@@ -6,11 +6,15 @@
 //   pelmora --format [--check] FILE...
 //   pelmora --lint FILE...
 //   pelmora --render FILE -o OUT.png [--size WIDTHxHEIGHT]
+//   pelmora --text FILE
+//   pelmora --diff OLD NEW
+//   pelmora --merge BASE OURS THEIRS [-o OUT]
 //   pelmora --help | --version
 //
 // `--` ends the options. Exit codes: 0 success, 1 a file was refused (or,
 // for --format --check, is not in saved form; for --lint, has errors), 2 the
-// arguments were wrong.
+// arguments were wrong; --diff and --merge answer as diff and merge tools do
+// (vcs_commands.h).
 #pragma once
 
 #include <filesystem>
@@ -28,6 +32,9 @@ enum class Command
     Format,
     Lint,
     Render,
+    Text,
+    Diff,
+    Merge,
     UsageError,
 };
 
@@ -39,7 +46,7 @@ struct CommandLine
     Command command = Command::Editor;
     std::vector<std::string> files; // as given; the editor opens the first
     bool checkOnly = false;         // --format --check: report, write nothing
-    std::string output;             // --render: the PNG file
+    std::string output;             // --render: the PNG file; --merge: the merged tree
     int width = 1920;               // --render: the picture's size
     int height = 1080;
     std::string error; // UsageError: what is wrong, in one line

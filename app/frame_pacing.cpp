@@ -71,7 +71,8 @@ FrameDemand CurrentFrameDemand()
 {
     const ImGuiContext& g = *GImGui;
     FrameDemand demand;
-    demand.busy = ImGui::IsAnyMouseDown() || UiSettling() || !pendingOpenPath.empty() || (editor && editor->WantsFrame());
+    demand.busy = ImGui::IsAnyMouseDown() || UiSettling() || !pendingOpenPath.empty() || (editor && editor->WantsFrame()) ||
+                  AppFontsPending();
     // A field being typed into: its caret blinks while the keyboard is its.
     if (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId && g.IO.ConfigInputTextCursorBlink)
     {

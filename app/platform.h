@@ -25,6 +25,13 @@ struct Platform
     std::function<std::filesystem::path(bool save, const std::filesystem::path& folder)> showFileDialog;
     // The bytes of the installed face that best matches `face` (regular, scalable).
     std::function<FontBytes(const char* face)> systemFont;
+    // Installed faces that draw some of `characters`, which the face that
+    // systemFont gives for `face` lacks, best first, named as fallbackFont
+    // reads them. Empty: none.
+    std::function<std::vector<std::string>(const char* face, const std::u32string& characters)> fallbackFaces;
+    std::function<FontBytes(const std::string& name)> fallbackFont;
+    // The desktop's UI scale: its dots per inch over 96. Empty: 1.
+    std::function<float()> displayScale;
     // Seconds since the epoch.
     std::function<std::time_t()> now;
     // Replaces the file at `path` with `bytes`, all or nothing; a failure

@@ -11,7 +11,7 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Pelmora edits animation blend trees: graphs of pose sources, blenders, IK and
 bone modifiers, value generators and physics data that end in one Actor node,
 wired on a pannable, zoomable canvas and saved as compact JSON (*.bt) files.
-The same program checks, formats and renders blend trees from the command
+The same program checks, formats, renders, diffs and merges blend trees from the command
 line, without a display.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -21,7 +21,13 @@ float LabelWidth(const std::string& label)
     return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x;
 }
 
-void TextOf(const std::string& text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+bool HasWideCharacters(const std::string& text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
 
 // Where the object `id` is in `items`. The canvas names objects mostly in
 // the order they were given to it, so the place after the last one found
@@ -36,6 +42,13 @@ uint32_t PlaceOf(const std::vector<Item>& items, const IdTable& table, uint64_t 
 }
 
 } // namespace
+
+void Editor::TextOf(const std::string& text)
+{
+    if (onWideText && HasWideCharacters(text))
+        onWideText(text.data(), text.data() + text.size());
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
 
 bool Editor::CanLink(const Pin* a, const Pin* b) const
 {
@@ -273,7 +286,11 @@ void Editor::DrawLiteralEditor(Pin& pin)
     if (int32_t* number = std::get_if<int32_t>(&pin.value))
         changed = ImGui::InputInt("", number, 1, 5);
     else if (std::string* text = std::get_if<std::string>(&pin.value))
+    {
+        if (onWideText && HasWideCharacters(*text))
+            onWideText(text->data(), text->data() + text->size());
         changed = ImGui::InputText("", text);
+    }
     else if (float* value = std::get_if<float>(&pin.value))
     {
         // "inf", "nan" or "1e99" parse, but no number in a file can hold them: keep the old value.

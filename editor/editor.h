@@ -107,6 +107,9 @@ public:
 
     // The font of the literal fields inside nodes; null gives the default font.
     ImFont* valueFont = nullptr;
+    // Told of each text the canvas shows that holds characters beyond ASCII,
+    // so the fonts can fetch their glyphs; empty: nobody asks.
+    std::function<void(const char* text, const char* end)> onWideText;
 
     // Problems the shell found in the graph, drawn on the canvas: each node
     // named in `reasons` gets a red outline and, under the mouse, its reasons
@@ -163,6 +166,10 @@ public:
 
     // The canvas, once per frame inside the current window.
     void Draw();
+    // The display's UI scale (1 at 96 dpi) and Dear ImGui's style before the
+    // shell scaled it: the canvas lays out in those sizes and draws them
+    // `scale` times larger, so a graph looks the same at every scale.
+    void SetDisplayScale(float scale, const ImGuiStyle& unscaled);
     // Whether the next frame has work of its own to do (nodes to lay out, a
     // selection to apply, a changed graph to show) even if no input comes.
     bool WantsFrame() const;
@@ -189,6 +196,7 @@ private:
     void DrawLiteralEditor(Pin& pin);
     void DrawProblemOutline(uint64_t nodeId, ImVec2 min, ImVec2 max);
     void ShowProblemTooltip();
+    void TextOf(const std::string& text);
     // The graph may have changed: the next undo or redo ends a step first.
     void Touch();
     // A literal value changed: as Touch, but the nodes and links stay as they are.

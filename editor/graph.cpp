@@ -81,6 +81,13 @@ Editor::Editor()
     history->Reset(*this);
 }
 
+void Editor::SetDisplayScale(float scale, const ImGuiStyle& unscaled)
+{
+    nodekit::SetCurrentEditor(context);
+    nodekit::SetDisplayScale(scale, unscaled);
+    nodekit::SetCurrentEditor(nullptr);
+}
+
 Editor::~Editor()
 {
     if (nodekit::GetCurrentEditor() == context)

@@ -70,6 +70,9 @@ struct LoadOutcome
     bool blendTree = false;
 };
 
+// What the command-line tools say of a document that is no blend tree.
+inline const char* const kNotABlendTree = "not a blend tree: the document has no \"nodes\"";
+
 // Reads the file at `path` into `editor`. Only a regular file of at most
 // 1 GiB is read: a FIFO, a device or a folder "cannot be opened", without
 // ever blocking on it. Only white space may follow the document, and a file

@@ -224,6 +224,11 @@ float GetCurrentZoom();
 ImVec2 GetViewOrigin(); // canvas point at the editor's top-left corner
 ImVec2 GetViewCenter(); // canvas point at the centre of the editor's area
 void SetView(const ImVec2& origin, float zoom);
+// The display's UI scale (1 at 96 dpi): the canvas lays out with `unscaled`,
+// Dear ImGui's style before the shell scaled it, and fonts made for it at
+// `scale` times their size, and draws it all `scale` times larger; the
+// zoom (and GetCurrentZoom) is in screen pixels, so it grows by the same factor.
+void SetDisplayScale(float scale, const ImGuiStyle& unscaled);
 // The lowest zoom follows the content: F can always frame every node.
 void NavigateToContent(); // frame every node
 void NavigateToSelection(); // frame the selection, or every node when none is selected

@@ -292,7 +292,11 @@ struct EditorContext
 
     // View.
     ImVec2 origin = ImVec2(0, 0); // canvas point at the top-left corner
-    float zoom = 1.0f;
+    float zoom = 1.0f;            // screen pixels per canvas unit: the display's scale included
+    // The display's scale: inside the canvas, Dear ImGui's sizes and fonts are
+    // these unscaled ones, and the zoom makes them `displayScale` times larger.
+    float displayScale = 1.0f;
+    ImGuiStyle canvasStyle;
     ImVec2 screenMin, screenSize; // editor rectangle on screen
     bool hasScreen = false;
     int navigateRequest = 0; // 1: content, 2: selection, applied at Begin
@@ -335,6 +339,8 @@ struct EditorContext
     ImVec2 savedCursor, savedCursorMax;
     ImVec2 canvasCursor; // where the canvas cursor was at Suspend
     float savedFringe = 1.0f;
+    float savedFontScale = 1.0f;
+    ImGuiStyle screenStyle;
     ImRect savedWorkRect;
     ImRect screenClip;
 

@@ -173,6 +173,43 @@ void UpdateRefresh(EditorContext& ed)
 // ---------------------------------------------------------------------------
 // Canvas mode.
 
+namespace {
+
+// `style` with the sizes of `sizes` and its own colours and alpha.
+void UseStyleSizes(ImGuiStyle& style, const ImGuiStyle& sizes)
+{
+    ImGuiStyle sized = sizes;
+    for (int i = 0; i < ImGuiCol_COUNT; ++i)
+        sized.Colors[i] = style.Colors[i];
+    sized.Alpha = style.Alpha;
+    sized.DisabledAlpha = style.DisabledAlpha;
+    style = sized;
+}
+
+// Fonts are made at the display's scale: in canvas units they are that much smaller.
+void UseCanvasScale(EditorContext& ed, bool canvas)
+{
+    if (ed.displayScale == 1.0f)
+        return;
+    ImGuiStyle& style = ImGui::GetStyle();
+    if (canvas)
+    {
+        ed.screenStyle = style;
+        UseStyleSizes(style, ed.canvasStyle);
+    }
+    else
+        UseStyleSizes(style, ed.screenStyle);
+    ImGuiWindow* window = ed.window;
+    if (canvas)
+        ed.savedFontScale = window->FontWindowScale;
+    window->FontWindowScale = canvas ? ed.savedFontScale / ed.displayScale : ed.savedFontScale;
+    ImGuiContext& g = *GImGui;
+    if (g.CurrentWindow == window)
+        g.FontSize = g.DrawListSharedData.FontSize = window->CalcFontSize();
+}
+
+} // namespace
+
 void EnterCanvas(EditorContext& ed)
 {
     ImGuiIO& io = ImGui::GetIO();
@@ -200,6 +237,7 @@ void EnterCanvas(EditorContext& ed)
     ImGui::PushClipRect(ed.viewRect.Min, ed.viewRect.Max, false);
     ed.savedFringe = window->DrawList->_FringeScale;
     window->DrawList->_FringeScale = 1.0f / ed.zoom; // keeps anti-aliasing one screen pixel wide
+    UseCanvasScale(ed, true);
     ed.suspended = false;
 }
 
@@ -207,6 +245,7 @@ void LeaveCanvas(EditorContext& ed)
 {
     ImGuiIO& io = ImGui::GetIO();
     ImGuiWindow* window = ed.window;
+    UseCanvasScale(ed, false);
     io.MousePos = ed.savedMousePos;
     io.MousePosPrev = ed.savedMousePosPrev;
     io.MouseDelta = ed.savedMouseDelta;
@@ -270,7 +309,7 @@ void Begin(const char* id, const ImVec2& size)
     Navigate(ed);
     ed.mouseCanvas = ToCanvas(ed, ed.mouseScreen);
     ed.viewRect = ImRect(ed.origin, ToCanvas(ed, ed.screenMin + ed.screenSize));
-    ed.simplified = ImGui::GetFontSize() * ed.zoom < ed.style.SimplifiedTextHeight;
+    ed.simplified = ImGui::GetFontSize() / ed.displayScale * ed.zoom < ed.style.SimplifiedTextHeight * ed.displayScale;
     // Off-screen nodes never seen before are laid out a batch at a time, so
     // a huge first frame stays short; the rest follow over the next frames.
     ed.layoutBudget = ed.style.OffscreenLayoutsPerFrame;
@@ -421,6 +460,19 @@ void SetView(const ImVec2& origin, float zoom)
     ed.viewRequest = true;
     if (!ed.inBegin)
         ApplyNavigateRequest(ed);
+}
+
+void SetDisplayScale(float scale, const ImGuiStyle& unscaled)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(!ed.inBegin && "nodekit: SetDisplayScale inside Begin/End");
+    if (!(scale > 0.0f))
+        return;
+    const float factor = scale / ed.displayScale;
+    ed.zoom = ImClamp(ed.zoom * factor, MinZoom, MaxZoom);
+    ed.requestedZoom = ImClamp(ed.requestedZoom * factor, MinZoom, MaxZoom);
+    ed.displayScale = scale;
+    ed.canvasStyle = unscaled;
 }
 
 void NavigateToContent()

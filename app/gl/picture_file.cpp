@@ -76,6 +76,7 @@ int WritePictureFile(const CommandLine& request, Platform desktop, std::ostream&
 
     DrawGraphPicture(*editor, fontCanvas, [&](const std::function<void()>& body) {
         io.DeltaTime = 1.0f / 60.0f;
+        UploadNewGlyphs();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         body();

@@ -5,6 +5,7 @@
 #endif
 #include <GL/gl.h>
 
+#include "app.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 
@@ -15,4 +16,16 @@ void RenderUiFrame(int width, int height)
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glFinish();
+}
+
+void UploadFontsTexture()
+{
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
+void UploadNewGlyphs()
+{
+    if (AppUpdateFonts())
+        UploadFontsTexture();
 }

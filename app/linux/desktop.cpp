@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -61,34 +62,116 @@ struct FcPatternDeleter
 };
 using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 
-// The installed face fontconfig picks for `face`: regular, upright, scalable.
-FontBytes FindSystemFont(const char* face)
+struct FcFontSetDeleter
 {
-    FontBytes font;
-    if (!FcInit())
-        return font;
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+struct FcCharSetDeleter
+{
+    void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
+};
+
+// `face` as a pattern: regular, upright, scalable, with the desktop's substitutions.
+FcPatternPtr FacePattern(const char* face, FcCharSet* characters)
+{
     FcPatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(face)));
     if (!pattern)
-        return font;
+        return pattern;
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if (characters)
+        FcPatternAddCharSet(pattern.get(), FC_CHARSET, characters);
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-    FcChar8* file = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
-        return font;
-    int index = 0;
-    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) == FcResultMatch)
-        font.faceIndex = index;
-    std::ifstream in(reinterpret_cast<const char*>(file), std::ios::binary);
+    return pattern;
+}
+
+FontBytes ReadFontFile(const char* file, int faceIndex)
+{
+    FontBytes font;
+    font.faceIndex = faceIndex;
+    std::ifstream in(file, std::ios::binary);
     if (in)
         font.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof())
         font.data.clear();
     return font;
+}
+
+// The installed face fontconfig picks for `face`: regular, upright, scalable.
+FontBytes FindSystemFont(const char* face)
+{
+    if (!FcInit())
+        return FontBytes{};
+    FcPatternPtr pattern = FacePattern(face, nullptr);
+    if (!pattern)
+        return FontBytes{};
+    FcResult result = FcResultNoMatch;
+    FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    FcChar8* file = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
+        return FontBytes{};
+    int index = 0;
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    return ReadFontFile(reinterpret_cast<const char*>(file), index);
+}
+
+// A fallback face's name: its index in the file, a colon, the file.
+std::string FaceName(const char* file, int index) { return std::to_string(index) + ":" + file; }
+
+FontBytes ReadNamedFace(const std::string& name)
+{
+    const size_t colon = name.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return FontBytes{};
+    return ReadFontFile(name.c_str() + colon + 1, std::atoi(name.substr(0, colon).c_str()));
+}
+
+// The faces fontconfig ranks best for `face` with `characters`, each taken
+// when it draws one still left; those a face draws are no longer left.
+std::vector<std::string> FindFallbackFaces(const char* face, const std::u32string& characters)
+{
+    std::vector<std::string> faces;
+    if (characters.empty() || !FcInit())
+        return faces;
+    std::unique_ptr<FcCharSet, FcCharSetDeleter> wanted(FcCharSetCreate());
+    for (const char32_t c : characters)
+        FcCharSetAddChar(wanted.get(), c);
+    FcPatternPtr pattern = FacePattern(face, wanted.get());
+    if (!pattern)
+        return faces;
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcFontSet, FcFontSetDeleter> sorted(FcFontSort(nullptr, pattern.get(), FcTrue, nullptr, &result));
+    if (!sorted)
+        return faces;
+    std::u32string left = characters;
+    for (int i = 0; i < sorted->nfont && !left.empty(); ++i)
+    {
+        FcPattern* font = sorted->fonts[i];
+        FcChar8* file = nullptr;
+        FcChar8* format = nullptr;
+        FcCharSet* has = nullptr;
+        FcBool scalable = FcFalse;
+        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file ||
+            FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch ||
+            FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable)
+            continue;
+        // The atlas reads TrueType and OpenType outlines only.
+        if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch && format &&
+            std::string(reinterpret_cast<const char*>(format)) != "TrueType" &&
+            std::string(reinterpret_cast<const char*>(format)) != "CFF")
+            continue;
+        const size_t before = left.size();
+        left.erase(std::remove_if(left.begin(), left.end(), [has](char32_t c) { return FcCharSetHasChar(has, c); }),
+                   left.end());
+        if (left.size() == before)
+            continue;
+        int index = 0;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        faces.push_back(FaceName(reinterpret_cast<const char*>(file), index));
+    }
+    return faces;
 }
 
 // $XDG_STATE_HOME/pelmora, or ~/.local/state/pelmora when that is unset or
@@ -115,6 +198,8 @@ Platform MakeDesktopPlatform(std::function<bool()> quitRequested)
     };
     desktop.quitRequested = quitRequested;
     desktop.systemFont = FindSystemFont;
+    desktop.fallbackFaces = FindFallbackFaces;
+    desktop.fallbackFont = ReadNamedFace;
     desktop.now = [] { return std::time(nullptr); };
     desktop.stateFolder = StateFolder;
     return desktop;

@@ -9,6 +9,7 @@
 #include "app.h"
 #include "command_line.h"
 #include "desktop.h"
+#include "display_scale.h"
 #include "event_wait.h"
 #include "file_drops.h"
 #include "frame_pacing.h"
@@ -125,8 +126,6 @@ int main(int argc, char** argv)
     });
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
-    // The window manager groups and themes us by this class.
-    setenv("SDL_VIDEO_X11_WMCLASS", "ImGui Example", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Pelmora");
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     // Without a display SDL would fall back to drawing off screen, leaving an
@@ -141,13 +140,19 @@ int main(int argc, char** argv)
 
     RequestGlContext();
 
+    // The desktop's scale sizes the window and, through the platform, the UI.
+    const float scale = DesktopScale();
+    SDL_Rect work{0, 0, 0, 0};
+    SDL_GetDisplayUsableBounds(0, &work);
+    const WindowPlace place = FirstWindowPlace(scale, {work.x, work.y, work.w, work.h});
     Window window;
-    window.handle = SDL_CreateWindow("Pelmora", 100, 100, 1280, 800,
+    window.handle = SDL_CreateWindow("Pelmora", place.x, place.y, place.width, place.height,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window.handle)
         return Fail("cannot create the window");
     mainWindow = window.handle;
     SetWindowIcon(window.handle);
+    SetWindowClass(window.handle);
 
     GlContext gl;
     gl.window = window.handle;
@@ -159,7 +164,9 @@ int main(int argc, char** argv)
     SDL_ShowWindow(window.handle);
 
     UiSession ui(window.handle, gl.handle);
-    SetPlatform(MakeDesktopPlatform([&quit] { return quit.Requested(); }));
+    Platform desktop = MakeDesktopPlatform([&quit] { return quit.Requested(); });
+    desktop.displayScale = [scale] { return scale; };
+    SetPlatform(std::move(desktop));
     ImGuiIO& io = ImGui::GetIO();
     SystemClipboard clipboard;
     clipboard.Install(io);
@@ -189,6 +196,7 @@ int main(int argc, char** argv)
             SDL_Delay(20);
         SDL_GL_GetDrawableSize(window.handle, &clientWidth, &clientHeight);
 
+        UploadNewGlyphs();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();

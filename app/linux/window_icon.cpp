@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "icon.h"
 
@@ -54,4 +55,16 @@ void SetWindowIcon(SDL_Window* window)
         SDL_SetWindowIcon(window, surface);
         SDL_FreeSurface(surface);
     }
+}
+
+void SetWindowClass(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    char name[] = "pelmora";
+    char className[] = "Pelmora";
+    XClassHint hint{name, className};
+    XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
 }

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "display_dpi.h"
 #include "file_dialog.h"
+#include "font_fallback.h"
 #include "main_window.h"
 #include "system_font.h"
 #include "wide_text.h"
@@ -44,6 +46,9 @@ Platform MakeDesktopPlatform(std::function<bool()> quitRequested)
     desktop.showError = ShowErrorBox;
     desktop.showFileDialog = ShowBlendFileDialog;
     desktop.systemFont = SystemFontBytes;
+    desktop.fallbackFaces = FallbackFaces;
+    desktop.fallbackFont = FallbackFontBytes;
+    desktop.displayScale = [] { return WindowScale(mainWindow); };
     desktop.now = [] { return std::time(nullptr); };
     desktop.stateFolder = StateFolder;
     return desktop;

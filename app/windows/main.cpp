@@ -12,6 +12,7 @@
 #include "arguments.h"
 #include "command_line.h"
 #include "desktop.h"
+#include "display_dpi.h"
 #include "frame_pacing.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
@@ -20,6 +21,7 @@
 #include "pixel_format.h"
 #include "render_picture.h"
 #include "standard_output.h"
+#include "ui_frame.h"
 #include "wide_text.h"
 
 namespace {
@@ -109,6 +111,15 @@ StartUp RunTools()
     return RunCommandLine(static_cast<int>(argv.size()), argv.data(), RenderGraphPicture, out, err);
 }
 
+// Between frames: the window moved to a monitor of another scale, or the last
+// frame met new characters. Either builds the atlas anew.
+void RefreshFonts()
+{
+    if (AppSetScale(WindowScale(mainWindow)))
+        UploadFontsTexture();
+    UploadNewGlyphs();
+}
+
 } // namespace
 
 int main(int, char**)
@@ -126,6 +137,7 @@ int main(int, char**)
     const WindowClass windowClass(instance);
     const MainWindow window(instance);
     AttachQuitRequest(mainWindow, &quit);
+    PlaceFirstWindow(mainWindow, WindowScale(mainWindow));
 
     const GlSurface surface;
     if (!SetPixelFormatOf(mainWindow))
@@ -162,6 +174,7 @@ int main(int, char**)
         if (GetFocus() != mainWindow)
             Sleep(20);
 
+        RefreshFonts();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplWin32_NewFrame();
         ImGui::NewFrame();

@@ -69,6 +69,15 @@ LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if ((wParam & 0xFFF0) == SC_KEYMENU)
             return 0;
         return DefWindowProcW(window, message, wParam, lParam);
+    case WM_DPICHANGED:
+    {
+        // Moved to a monitor of another scale: take the size Windows suggests
+        // for it; the loop re-scales the UI before the next frame.
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_CLOSE:
         // Destroying the window under a dialog would pull the dialog down
         // with it: the dialog goes first, the window once the loop has ended.

@@ -22,7 +22,8 @@ void AttachQuitRequest(HWND window, QuitRequest* request);
 
 // Registered with the window class. Offers every message to Dear ImGui first;
 // keeps the client size, takes dropped files into pendingOpenPath, keeps the
-// Alt key from opening the window menu, and quits when the window goes.
+// Alt key from opening the window menu, takes the size Windows suggests when
+// the window reaches a monitor of another scale, and quits when the window goes.
 // When the session ends (WM_ENDSESSION), with or without a dialog or box up,
 // it writes the recovery copy and ends the process with exit code 0: Windows
 // may end it at any moment once the message returns.

@@ -69,6 +69,10 @@ TEST(ParseCommandLine, ReadsEachWayOfStarting)
         {{"-o", "a.png", "--render", "a.bt", "--size", "640x480"}, Command::Render, {"a.bt"}, false, "a.png", 640, 480},
         {{"--render", "--output=a.png", "--size=1x8192", "a.bt"}, Command::Render, {"a.bt"}, false, "a.png", 1, 8192},
         {{"--render", "a.bt", "--output", "-"}, Command::Render, {"a.bt"}, false, "-"},
+        {{"--text", "a.bt"}, Command::Text, {"a.bt"}},
+        {{"--diff", "old.bt", "new.bt"}, Command::Diff, {"old.bt", "new.bt"}},
+        {{"--merge", "o.bt", "a.bt", "b.bt"}, Command::Merge, {"o.bt", "a.bt", "b.bt"}},
+        {{"--merge", "o.bt", "a.bt", "b.bt", "-o", "out.bt"}, Command::Merge, {"o.bt", "a.bt", "b.bt"}, false, "out.bt"},
     };
     for (const ParseCase& c : cases)
     {
@@ -100,8 +104,16 @@ TEST(ParseCommandLine, RefusesWrongArgumentsWithAReason)
         {{"--render", "--check", "a.bt", "-o", "a.png"}, "--render does not go with --check, --format or --lint"},
         {{"--lint"}, "--lint needs at least one file"},
         {{"--lint", "--format", "a.bt"}, "--lint does not go with --check or --format"},
-        {{"-o", "a.png", "a.bt"}, "-o and --size go with --render"},
-        {{"--size", "64x64", "a.bt"}, "-o and --size go with --render"},
+        {{"--diff", "a.bt", "b.bt", "--lint"}, "--diff does not go with --lint"},
+        {{"-o", "a.png", "a.bt"}, "-o goes with --render or --merge, --size with --render"},
+        {{"--size", "64x64", "a.bt"}, "-o goes with --render or --merge, --size with --render"},
+        {{"--text"}, "--text prints one file"},
+        {{"--diff", "a.bt"}, "--diff compares two files: OLD NEW"},
+        {{"--merge", "o.bt", "a.bt"}, "--merge takes three files: BASE OURS THEIRS"},
+        {{"--diff", "a.bt", "b.bt", "--merge"}, "--diff does not go with --merge"},
+        {{"--diff", "a.bt", "b.bt", "--check"}, "--diff does not go with --check, --format or --render"},
+        {{"--text", "a.bt", "-o", "a.txt"}, "-o does not go with --text"},
+        {{"--merge", "o.bt", "a.bt", "b.bt", "--size", "9x9"}, "--size does not go with --merge"},
         {{"--render", "a.bt", "-o", "a.png", "--size"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 8192, not ''"},
     };
     for (const auto& [args, error] : cases)

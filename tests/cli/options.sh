@@ -90,6 +90,21 @@ run 1 "" "missing.bt: Failed to open file.
 missing.bt: *" --render missing.bt -o missing.png
 [ ! -e missing.png ] || fail "a picture was written for a missing file"
 
+# The version-control tools answer as diff does: 0 the same, 1 different, 2 trouble.
+run 0 "" "" --diff good.bt 'wälk 歩く.bt'
+run 0 "1 anim at (16, 256) file=\"\" syncId=0
+2 actor at (1056, 256)
+3 fixed_val at (-200, 400) val=0.5
+3.output -> 1.speedMod
+1.output -> 2.input" "" --text 'wälk 歩く.bt'
+run 2 "" "missing.bt: Failed to open file.
+missing.bt: *" --diff good.bt missing.bt
+run 1 "" "missing.bt: Failed to open file.
+missing.bt: *" --text missing.bt
+run 1 "" 'settings.json: not a blend tree: the document has no "nodes"' --text settings.json
+run 2 "" "bad.bt: Failed to parse blend graph file. Error: *" --merge good.bt bad.bt good.bt
+cmp -s bad.bt "$data/malformed.bt" || fail "--merge changed a file it refused"
+
 if [ "$windows" -eq 0 ]; then
   # Without options the editor starts: here, with no display, it says so.
   run 1 "" "pelmora: cannot open the display*"

@@ -49,7 +49,7 @@ key() { sed -n "s/^$1=//p" "$desktop"; }
 [ -n "$(key Categories)" ] || fail "no Categories"
 # The window's class (SDL_VIDEO_X11_WMCLASS in the Linux main, checked with
 # xprop by smoke.window), so that docks group the window under the entry.
-[ "$(key StartupWMClass)" = "ImGui Example" ] || fail "StartupWMClass is '$(key StartupWMClass)'"
+[ "$(key StartupWMClass)" = "Pelmora" ] || fail "StartupWMClass is '$(key StartupWMClass)'"
 
 # AppStream data: valid, this version, and the README's screenshots of the
 # Linux program (the Windows build has its own picture, not for software centres here).
@@ -89,7 +89,7 @@ page=$(MANWIDTH=80 man --warnings -l "$share/man/man1/pelmora.1.gz" 2>"$work/man
 for heading in NAME SYNOPSIS OPTIONS "THE WINDOW" "KEYS AND MOUSE" "EXIT STATUS"; do
   grep -q "^$heading" <<<"$page" || fail "the manual page has no $heading section"
 done
-for option in --check --format --render --size --help --version; do
+for option in --check --format --render --size --text --diff --merge --help --version; do
   grep -q -- "^ *$option" <<<"$page" || fail "the manual page does not explain $option"
 done
 grep -q "Pelmora $version" <<<"$page" || fail "the manual page does not name version $version"

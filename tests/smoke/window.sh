@@ -19,7 +19,7 @@ app_pid=$!
 win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
 
 class=$(xprop -id "$win" WM_CLASS)
-case "$class" in *'"ImGui Example"'*) ;; *) fail "unexpected window class: $class" ;; esac
+case "$class" in *'"pelmora", "Pelmora"'*) ;; *) fail "unexpected window class: $class" ;; esac
 icons=$(xprop -id "$win" | grep -a -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
 for size in 16 24 32 48 64 128; do
   case "$icons" in *"Icon ($size x $size)"*) ;; *) fail "the window has no $size px icon: $icons" ;; esac

@@ -175,4 +175,22 @@ TEST_F(MessagePumpTest, AltAloneOpensNoWindowMenu)
     EXPECT_EQ(menuLoops, 1);
 }
 
+// Moved to a monitor of another scale, the window takes the rectangle
+// Windows suggests for it there.
+TEST(WindowDpiTest, ADpiChangeTakesTheSuggestedRectangle)
+{
+    const HWND window = CreateWindowExW(0, L"STATIC", L"dpi", WS_OVERLAPPEDWINDOW, 100, 100, 1280, 800, nullptr,
+                                        nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    RECT suggested{200, 150, 200 + 960, 150 + 600}; // within the screen, which bounds a window's size
+    EXPECT_EQ(AppWindowProc(window, WM_DPICHANGED, MAKEWPARAM(72, 72), reinterpret_cast<LPARAM>(&suggested)), 0);
+    RECT now{};
+    GetWindowRect(window, &now);
+    EXPECT_EQ(now.left, 200);
+    EXPECT_EQ(now.top, 150);
+    EXPECT_EQ(now.right - now.left, 960);
+    EXPECT_EQ(now.bottom - now.top, 600);
+    DestroyWindow(window);
+}
+
 } // namespace
