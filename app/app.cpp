@@ -12,6 +12,7 @@
 #include "edit_commands.h"
 #include "editor.h"
 #include "file_commands.h"
+#include "graph_problems.h"
 #include "node_menu.h"
 #include "platform.h"
 #include "recovery_copy.h"
@@ -185,6 +186,8 @@ void AppFrame(ImGuiIO& io)
 
     HandleFileRequests();
     HandleEditShortcuts();
+    if (editor)
+        RefreshGraphProblems(*editor);
     HandleNodeShortcuts();
     // What is typed this frame may be new to the fonts (a popup's field, say).
     if (Fonts())
@@ -200,11 +203,19 @@ void AppFrame(ImGuiIO& io)
         const char* statusEnd = status + statusText.size();
         if (Fonts())
             Fonts()->Note(status, statusEnd);
-        const float width = ImGui::CalcTextSize(status, statusEnd).x;
+        const std::string count = ProblemCountText(editor ? editor->problems.count : 0);
+        const float spacing = ImGui::GetStyle().ItemSpacing.x * 3;
+        const float countWidth = count.empty() ? 0.0f : ImGui::CalcTextSize(count.c_str()).x + spacing;
+        const float width = ImGui::CalcTextSize(status, statusEnd).x + countWidth;
         // Measured from the window's edge, not from the menu bar's content start.
         const float left = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - width - kStatusMargin;
         ImGui::SameLine(0, 0);
         ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
+        if (!count.empty())
+        {
+            ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.45f, 1.0f), "%s", count.c_str());
+            ImGui::SameLine(0, spacing);
+        }
         ImGui::TextUnformatted(status, statusEnd);
         ImGui::EndMenuBar();
     }

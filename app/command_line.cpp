@@ -5,6 +5,7 @@
 
 #include "blend_file.h"
 #include "editor.h"
+#include "lint.h"
 #include "vcs_commands.h"
 
 namespace fs = std::filesystem;
@@ -15,6 +16,7 @@ const char* const kHelp =
     "Usage: pelmora [FILE]\n"
     "       pelmora --check FILE...\n"
     "       pelmora --format [--check] FILE...\n"
+    "       pelmora --lint FILE...\n"
     "       pelmora --render FILE -o OUT.png [--size WIDTHxHEIGHT]\n"
     "       pelmora --text FILE\n"
     "       pelmora --diff OLD NEW\n"
@@ -28,6 +30,10 @@ const char* const kHelp =
     "  --format         rewrite each file as the editor would save it; files\n"
     "                   already in that form are left untouched\n"
     "  --format --check list the files that are not in saved form, write nothing\n"
+    "  --lint           check that each tree is sound: one \"actor\" with its input\n"
+    "                   connected, no cycle, links between pins of one kind and to\n"
+    "                   nodes and outputs that exist; nodes the \"actor\" cannot be\n"
+    "                   reached from are warnings. One line per problem\n"
     "  --render         draw the graph of FILE, framed whole, into a PNG picture\n"
     "  -o, --output OUT the picture to write; for --merge, the merged tree\n"
     "  --size WxH       the picture's size in pixels (default 1920x1080)\n"
@@ -41,10 +47,10 @@ const char* const kHelp =
     "  --version        show the version\n"
     "  --               end of options: what follows are file names\n"
     "\n"
-    "Exit status: 0 success; 1 a file was refused, or is not in saved form\n"
-    "(--format --check); 2 wrong arguments. --diff: 0 the same graph, 1 they\n"
-    "differ, 2 a file was refused. --merge: 0 merged, 1 conflicts, 2 a file was\n"
-    "refused or the result could not be written.\n";
+    "Exit status: 0 success; 1 a file was refused, is not in saved form\n"
+    "(--format --check) or has errors (--lint); 2 wrong arguments. --diff: 0 the\n"
+    "same graph, 1 they differ, 2 a file was refused. --merge: 0 merged, 1\n"
+    "conflicts, 2 a file was refused or the result could not be written.\n";
 
 // A side of a picture: whole pixels, from 1 to kMaxPictureSide.
 bool ParseSide(std::string_view text, int& side)
@@ -103,12 +109,44 @@ void Report(std::ostream& out, const std::string& file, const std::string& what)
     out << file << ": " << what << '\n';
 }
 
+
+// Reads `file` for a tool: true when it holds a blend tree, else reports why.
+// The editor opens any JSON object as a graph, one without "nodes" as an
+// empty one; the tools refuse it, so that --format never turns some other
+// program's settings into an empty tree.
+bool ReadForTool(Editor& editor, const std::string& file, std::string& bytes, std::ostream& out)
+{
+    const LoadOutcome outcome = ReadBlendGraph(editor, ArgumentPath(file), bytes);
+    if (outcome.result != LoadResult::Loaded)
+        Report(out, file, outcome.message);
+    else if (!outcome.blendTree)
+        Report(out, file, kNotABlendTree);
+    return outcome.result == LoadResult::Loaded && outcome.blendTree;
+}
+
+// Runs `tool` on each file that holds a blend tree, each in an editor of its
+// own as if opened first thing, and reports the others as refused. 0 when
+// every file was read and `tool` was content with each, 1 otherwise.
+template <typename Tool>
+int ForEachTree(const std::vector<std::string>& files, std::ostream& out, Tool&& tool)
+{
+    int exitCode = 0;
+    for (const std::string& file : files)
+    {
+        Editor editor;
+        std::string bytes;
+        if (!ReadForTool(editor, file, bytes, out) || !tool(file, editor, bytes))
+            exitCode = 1;
+    }
+    return exitCode;
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const argv[])
 {
     CommandLine line;
-    bool help = false, version = false, check = false, format = false, render = false;
+    bool help = false, version = false, check = false, format = false, render = false, lint = false;
     Command tool = Command::Editor; // --text, --diff or --merge
     const char* toolName = nullptr;
     bool hasOutput = false, hasSize = false, optionsEnded = false;
@@ -134,6 +172,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             format = true;
         else if (arg == "--render")
             render = true;
+        else if (arg == "--lint")
+            lint = true;
         else if (arg == "--text" || arg == "--diff" || arg == "--merge")
         {
             const Command named = arg == "--text" ? Command::Text : arg == "--diff" ? Command::Diff : Command::Merge;
@@ -169,6 +209,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     {
         if (check || format || render)
             return UsageError(std::string(toolName) + " does not go with --check, --format or --render");
+        if (lint)
+            return UsageError(std::string(toolName) + " does not go with --lint");
         const size_t wanted = tool == Command::Text ? 1 : tool == Command::Diff ? 2 : 3;
         if (line.files.size() != wanted)
             return UsageError(tool == Command::Text   ? "--text prints one file"
@@ -180,8 +222,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     }
     else if (render)
     {
-        if (check || format)
-            return UsageError("--render does not go with --check or --format");
+        if (check || format || lint)
+            return UsageError("--render does not go with --check, --format or --lint");
         if (line.files.size() != 1)
             return UsageError("--render draws one file");
         if (!hasOutput)
@@ -190,6 +232,14 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     }
     else if (hasOutput || hasSize)
         return UsageError("-o goes with --render or --merge, --size with --render");
+    else if (lint)
+    {
+        if (check || format)
+            return UsageError("--lint does not go with --check or --format");
+        if (line.files.empty())
+            return UsageError("--lint needs at least one file");
+        line.command = Command::Lint;
+    }
     else if (format || check)
     {
         if (line.files.empty())
@@ -221,6 +271,7 @@ StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer
     case Command::Version: out << "pelmora " << PELMORA_VERSION << '\n'; break;
     case Command::Check: start.exitCode = CheckFiles(line.files, out); break;
     case Command::Format: start.exitCode = FormatFiles(line.files, line.checkOnly, out); break;
+    case Command::Lint: start.exitCode = LintFiles(line.files, out); break;
     case Command::Render:
         if (render)
             start.exitCode = render(line, err);
@@ -246,53 +297,44 @@ StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer
 
 int CheckFiles(const std::vector<std::string>& files, std::ostream& out)
 {
-    int exitCode = 0;
-    for (const std::string& file : files)
-    {
-        Editor editor; // each file on its own, as if opened first thing
-        const LoadOutcome outcome = ReadBlendGraph(editor, ArgumentPath(file));
-        if (outcome.result == LoadResult::Loaded)
-            Report(out, file,
-                   "ok (" + std::to_string(editor.nodes.size()) + " nodes, " + std::to_string(editor.links.size()) +
-                       " links)");
-        else
-        {
-            Report(out, file, outcome.message);
-            exitCode = 1;
-        }
-    }
-    return exitCode;
+    return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string&) {
+        Report(out, file,
+               "ok (" + std::to_string(editor.nodes.size()) + " nodes, " + std::to_string(editor.links.size()) +
+                   " links)");
+        return true;
+    });
 }
 
 int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out)
 {
-    int exitCode = 0;
-    for (const std::string& file : files)
-    {
-        Editor editor;
-        std::string bytes;
-        const LoadOutcome outcome = ReadBlendGraph(editor, ArgumentPath(file), bytes);
-        if (outcome.result != LoadResult::Loaded)
-        {
-            Report(out, file, outcome.message);
-            exitCode = 1;
-            continue;
-        }
+    return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string& bytes) {
         const std::string saved = BlendGraphText(editor);
         if (saved == bytes)
-            continue;
+            return true;
         if (checkOnly)
         {
             Report(out, file, "not formatted");
-            exitCode = 1;
+            return false;
         }
-        else if (!ReplaceFileContents(ArgumentPath(file), saved))
+        if (const FileResult written = ReplaceFileContents(ArgumentPath(file), saved); !written)
         {
-            Report(out, file, "Failed to save file.");
-            exitCode = 1;
+            Report(out, file, "Failed to save file.\n" + file + ": " + written.reason);
+            return false;
         }
-        else
-            Report(out, file, "formatted");
-    }
-    return exitCode;
+        Report(out, file, "formatted");
+        return true;
+    });
+}
+
+int LintFiles(const std::vector<std::string>& files, std::ostream& out)
+{
+    return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string&) {
+        bool sound = true;
+        for (const GraphProblem& problem : LintGraph(editor))
+        {
+            out << ProblemLine(file, problem) << '\n';
+            sound = sound && problem.level != ProblemLevel::Error;
+        }
+        return sound;
+    });
 }

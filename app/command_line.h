@@ -4,6 +4,7 @@
 //   pelmora [FILE]
 //   pelmora --check FILE...
 //   pelmora --format [--check] FILE...
+//   pelmora --lint FILE...
 //   pelmora --render FILE -o OUT.png [--size WIDTHxHEIGHT]
 //   pelmora --text FILE
 //   pelmora --diff OLD NEW
@@ -11,8 +12,9 @@
 //   pelmora --help | --version
 //
 // `--` ends the options. Exit codes: 0 success, 1 a file was refused (or,
-// for --format --check, is not in saved form), 2 the arguments were wrong;
-// --diff and --merge answer as diff and merge tools do (vcs_commands.h).
+// for --format --check, is not in saved form; for --lint, has errors), 2 the
+// arguments were wrong; --diff and --merge answer as diff and merge tools do
+// (vcs_commands.h).
 #pragma once
 
 #include <filesystem>
@@ -28,6 +30,7 @@ enum class Command
     Version,
     Check,
     Format,
+    Lint,
     Render,
     Text,
     Diff,
@@ -84,3 +87,8 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out);
 // With `checkOnly`, nothing is written and such files are listed as
 // "FILE: not formatted". 0 when every file is (or now is) in saved form.
 int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out);
+
+// --lint: reads each file as --check does and prints one line per problem
+// of the tree (graph_tools/lint.h); a sound tree gives none. 0 when no file
+// is refused and none has an error (warnings alone pass), 1 otherwise.
+int LintFiles(const std::vector<std::string>& files, std::ostream& out);

@@ -6,6 +6,7 @@
 #include "editor.h"
 #include "history.h"
 #include "imgui.h"
+#include "shortcuts.h"
 
 namespace {
 
@@ -53,16 +54,16 @@ void ReplaceDocument(const std::string& name, const std::function<void()>& repla
 
 void HandleEditShortcuts()
 {
-    const ImGuiIO& io = ImGui::GetIO();
-    if (!editor || io.WantTextInput || !io.KeyCtrl || io.KeyAlt || io.KeySuper)
+    // On the press of the letter with either Control key down at that
+    // moment, in the order of the frame's key events: a slow frame that also
+    // takes Control's release still counts the chord, once.
+    if (!editor || ImGui::GetIO().WantTextInput)
         return;
-    if (ImGui::IsKeyPressed(ImGuiKey_Z, false))
+    if (const ControlPress z = PressedWithControl(ImGuiKey_Z); z.pressed)
     {
-        TakeStep(!io.KeyShift);
+        TakeStep(!z.shift);
         return;
     }
-    if (io.KeyShift)
-        return;
     struct KeyCommand
     {
         ImGuiKey key;
@@ -73,7 +74,7 @@ void HandleEditShortcuts()
         {ImGuiKey_V, PasteCommand},  {ImGuiKey_D, DuplicateCommand}, {ImGuiKey_A, SelectAllCommand},
     };
     for (const KeyCommand& shortcut : commands)
-        if (ImGui::IsKeyPressed(shortcut.key, false))
+        if (const ControlPress press = PressedWithControl(shortcut.key); press.pressed && !press.shift)
         {
             shortcut.command();
             return;

@@ -39,7 +39,7 @@ void ShowError(const std::string& text)
         CurrentPlatform().showError(text);
 }
 
-bool WriteFile(const fs::path& path, const std::string& bytes)
+FileResult WriteFile(const fs::path& path, const std::string& bytes)
 {
     const Platform& platform = CurrentPlatform();
     return platform.writeFile ? platform.writeFile(path, bytes) : ReplaceFileContents(path, bytes);
@@ -126,18 +126,18 @@ void SaveBlendGraph(const fs::path& path)
 {
     if (!editor)
         return;
-    bool saved = false;
+    FileResult saved;
     try
     {
         saved = WriteFile(path, BlendGraphText(*editor));
     }
-    catch (const std::exception&)
+    catch (const std::exception& error)
     {
-        saved = false; // out of memory while building the text: nothing was written
+        saved = FileFailure(error.what()); // out of memory while building the text: nothing was written
     }
     if (!saved)
     {
-        ShowError("Failed to save file.");
+        ShowError("Failed to save file.\n" + path.u8string() + ": " + saved.reason);
         return;
     }
     statusText = "Saved " + DisplayPath(path) + " at " + TimeOfDayText();
@@ -190,11 +190,15 @@ void HandleFileRequests()
         pendingOpenPath.clear();
         OpenDocument(pending);
     }
-    // On the release of the letter while the left Control key is down, in
-    // the order the keys moved: Control let go a moment after S still saves.
-    if (ReleasedWhileHeld(ImGuiKey_S, ImGuiKey_LeftCtrl))
+    // On the release of the letter, when the left Control key was down at
+    // its press or is down at its release: a chord typed so fast that Control
+    // comes up first still counts, once. Both are asked every frame, so each
+    // follows its key.
+    const bool save = ReleasedAfterPressWithHeld(ImGuiKey_S, ImGuiKey_LeftCtrl);
+    const bool open = ReleasedAfterPressWithHeld(ImGuiKey_O, ImGuiKey_LeftCtrl);
+    if (save)
         SaveCommand(false);
-    else if (ReleasedWhileHeld(ImGuiKey_O, ImGuiKey_LeftCtrl))
+    else if (open)
         OpenCommand();
 }
 

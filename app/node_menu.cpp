@@ -3,6 +3,7 @@
 #include "app.h"
 #include "editor.h"
 #include "imgui.h"
+#include "shortcuts.h"
 
 void HandleNodeShortcuts()
 {
@@ -21,7 +22,8 @@ void HandleNodeShortcuts()
     }
     if (typing)
         return;
-    if (io.KeyCtrl && !io.KeyShift && ImGui::IsKeyPressed(ImGuiKey_F, false))
+    // Ctrl+F from the order of the key events, as the Edit keys: a quick chord counts once.
+    if (const ControlPress f = PressedWithControl(ImGuiKey_F); f.pressed && !f.shift)
         editor->OpenFind();
     else if (!io.KeyCtrl && !io.KeyShift && ImGui::IsKeyPressed(ImGuiKey_M, false))
         editor->ToggleMinimap();

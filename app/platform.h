@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "file_access.h"
+
 struct FontBytes
 {
     std::vector<unsigned char> data; // the whole font file; empty: not found
@@ -32,10 +34,10 @@ struct Platform
     std::function<float()> displayScale;
     // Seconds since the epoch.
     std::function<std::time_t()> now;
-    // Replaces the file at `path` with `bytes`, all or nothing; false on any
-    // failure. Empty: the real file system (ReplaceFileContents). The recovery
-    // copy calls it from its own thread.
-    std::function<bool(const std::filesystem::path& path, const std::string& bytes)> writeFile;
+    // Replaces the file at `path` with `bytes`, all or nothing; a failure
+    // says why. Empty: the real file system (ReplaceFileContents). The
+    // recovery copy calls it from its own thread.
+    std::function<FileResult(const std::filesystem::path& path, const std::string& bytes)> writeFile;
     // The folder where the program keeps what outlives a run (the recovery
     // copy), made when first needed; empty: nowhere, and nothing is kept.
     std::function<std::filesystem::path()> stateFolder;

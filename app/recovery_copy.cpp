@@ -37,7 +37,7 @@ const char* const kEarlierGraphFile = "recovery-previous.bt";
 const char* const kEarlierDocumentFile = "recovery-previous-path.txt";
 constexpr uintmax_t kLongestDocumentText = 64 * 1024;
 
-using WriteFunction = std::function<bool(const fs::path& path, const std::string& bytes)>;
+using WriteFunction = std::function<FileResult(const fs::path& path, const std::string& bytes)>;
 
 // The copy an earlier run left, kept from this run's own copies: before this
 // run first writes one, it moves that copy aside, so that "Recover Last

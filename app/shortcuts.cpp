@@ -6,31 +6,75 @@
 
 #include "imgui_internal.h"
 
-bool ReleasedWhileHeld(ImGuiKey key, ImGuiKey held)
+namespace {
+
+// A key's state as the frame's events change it, from where the last frame left it.
+struct TrackedKey
+{
+    const ImGuiKeyData* data;
+    bool down;
+
+    explicit TrackedKey(ImGuiKey key)
+        : data(ImGui::GetKeyData(ImGui::GetCurrentContext(), key)), down(data->DownDurationPrev >= 0.0f)
+    {
+    }
+    // Follows `event`; true when it changed this key.
+    bool Follow(const ImGuiInputEvent& event)
+    {
+        if (ImGui::GetKeyData(ImGui::GetCurrentContext(), event.Key.Key) != data)
+            return false;
+        down = event.Key.Down;
+        return true;
+    }
+};
+
+} // namespace
+
+bool ReleasedAfterPressWithHeld(ImGuiKey key, ImGuiKey held)
 {
     ImGuiContext* context = ImGui::GetCurrentContext();
     if (!context)
         return false;
-    ImGuiContext& g = *context;
-    const ImGuiKeyData* keyData = ImGui::GetKeyData(&g, key);
-    const ImGuiKeyData* heldData = ImGui::GetKeyData(&g, held);
-    bool keyDown = keyData->DownDurationPrev >= 0.0f;
-    bool heldDown = heldData->DownDurationPrev >= 0.0f;
-
-    for (const ImGuiInputEvent& event : g.InputEventsTrail)
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID pressedWithHeld = ImGui::GetCurrentWindow()->GetID(static_cast<int>(key) * 1024 + static_cast<int>(held));
+    bool armed = storage->GetBool(pressedWithHeld);
+    TrackedKey letter(key), modifier(held);
+    bool released = false;
+    for (const ImGuiInputEvent& event : context->InputEventsTrail)
     {
-        if (event.Type != ImGuiInputEventType_Key)
+        if (event.Type != ImGuiInputEventType_Key || modifier.Follow(event))
             continue;
-        const ImGuiKeyData* data = ImGui::GetKeyData(&g, event.Key.Key);
-        if (data == heldData)
-            heldDown = event.Key.Down;
-        else if (data == keyData)
+        const bool wasDown = letter.down;
+        if (!letter.Follow(event) || wasDown == letter.down)
+            continue;
+        if (letter.down)
+            armed = modifier.down;
+        else if (armed || modifier.down)
+            released = true;
+    }
+    storage->SetBool(pressedWithHeld, armed && letter.down);
+    return released;
+}
+
+ControlPress PressedWithControl(ImGuiKey key)
+{
+    ControlPress press;
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (!context)
+        return press;
+    TrackedKey letter(key), control(ImGuiMod_Ctrl), shift(ImGuiMod_Shift), alt(ImGuiMod_Alt), super(ImGuiMod_Super);
+    for (const ImGuiInputEvent& event : context->InputEventsTrail)
+    {
+        if (event.Type != ImGuiInputEventType_Key || control.Follow(event) || shift.Follow(event) ||
+            alt.Follow(event) || super.Follow(event))
+            continue;
+        const bool wasDown = letter.down;
+        if (letter.Follow(event) && letter.down && !wasDown && control.down && !alt.down && !super.down)
         {
-            const bool released = keyDown && !event.Key.Down;
-            keyDown = event.Key.Down;
-            if (released && heldDown)
-                return true;
+            press.pressed = true;
+            press.shift = shift.down;
+            return press;
         }
     }
-    return false;
+    return press;
 }

@@ -1,11 +1,23 @@
 // Keyboard shortcuts decided from the order of the key events a frame
 // applied, not from the keys' state at its end. A slow frame can take a
-// letter's release and Control's release together; what counts is which of
-// them came first, as the hand did it.
+// letter's press and Control's release together, and a quick chord can let
+// go of Control before the letter; what counts is the order the hand did
+// them in.
 #pragma once
 
 #include "imgui.h"
 
-// Whether `key` was released in this frame at a moment when `held` was down.
-// Call between NewFrame and EndFrame.
-bool ReleasedWhileHeld(ImGuiKey key, ImGuiKey held);
+// Whether `key` was released in this frame and `held` was down either when
+// it went down or when it came up: once per press, however quick the chord.
+// Call between NewFrame and EndFrame, every frame, inside the same window
+// (which keeps what the key's press saw until its release).
+bool ReleasedAfterPressWithHeld(ImGuiKey key, ImGuiKey held);
+
+struct ControlPress
+{
+    bool pressed = false; // the key went down while either Control was, without Alt or Super
+    bool shift = false;   // Shift was down at that moment
+};
+
+// Whether `key` went down in this frame as part of a Control chord.
+ControlPress PressedWithControl(ImGuiKey key);

@@ -28,6 +28,8 @@ file(GLOB PELMORA_MODEL_SOURCES CONFIGURE_DEPENDS
   ${PELMORA_ROOT}/nodekit/*.cpp
   ${PELMORA_ROOT}/editor/*.cpp
   ${PELMORA_ROOT}/files/*.cpp
-  ${PELMORA_ROOT}/files/posix/*.cpp)
+  ${PELMORA_ROOT}/files/posix/*.cpp
+  ${PELMORA_ROOT}/graph_tools/*.cpp)
 set(PELMORA_MODEL_INCLUDES
-  ${PELMORA_ROOT}/catalogue ${PELMORA_ROOT}/nodekit ${PELMORA_ROOT}/editor ${PELMORA_ROOT}/files)
+  ${PELMORA_ROOT}/catalogue ${PELMORA_ROOT}/nodekit ${PELMORA_ROOT}/editor ${PELMORA_ROOT}/files
+  ${PELMORA_ROOT}/graph_tools)

@@ -135,6 +135,7 @@ void Editor::DrawNodes()
             DrawNode(nodes[index]);
     ImGui::PopID();
     NodeLayout::PopPadding();
+    ShowProblemTooltip();
 }
 
 void Editor::DrawNode(Node& node)
@@ -207,6 +208,32 @@ void Editor::DrawNode(Node& node)
     }
     ImGui::EndGroup();
     layout.End();
+    if (!problems.reasons.empty() && problems.reasons.count(node.id))
+        DrawProblemOutline(node.id, layout.nodeMin, layout.nodeMax);
+}
+
+void Editor::DrawProblemOutline(uint64_t nodeId, ImVec2 min, ImVec2 max)
+{
+    if (!ImGui::IsRectVisible(min, max))
+        return;
+    const float gap = 3.0f;
+    const nodekit::Style& style = nodekit::GetStyle();
+    nodekit::GetNodeBackgroundDrawList(nodeId)->AddRect(ImVec2(min.x - gap, min.y - gap), ImVec2(max.x + gap, max.y + gap),
+                                                       IM_COL32(235, 50, 50, 255), style.NodeRounding + gap, 0, 2.5f);
+}
+
+// The reasons of the node under the mouse, when it has a problem.
+void Editor::ShowProblemTooltip()
+{
+    const uint64_t hovered = problems.reasons.empty() ? 0 : nodekit::GetHoveredNode();
+    const auto reasons = hovered ? problems.reasons.find(hovered) : problems.reasons.end();
+    if (reasons == problems.reasons.end())
+        return;
+    nodekit::Suspend();
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(reasons->second.c_str(), reasons->second.c_str() + reasons->second.size());
+    ImGui::EndTooltip();
+    nodekit::Resume();
 }
 
 void Editor::DrawLinks()

@@ -116,6 +116,18 @@ public:
     // so the fonts can fetch their glyphs; empty: nobody asks.
     std::function<void(const char* text, const char* end)> onWideText;
 
+    // Problems the shell found in the graph, drawn on the canvas: each node
+    // named in `reasons` gets a red outline and, under the mouse, its reasons
+    // (one a line) in a tooltip.
+    struct ProblemMarkers
+    {
+        std::unordered_map<uint64_t, std::string> reasons;
+        size_t count = 0;         // every problem, the graph's own too
+        uint64_t fingerprint = 0; // of the graph they were found in
+        bool found = false;
+    };
+    ProblemMarkers problems;
+
     // Undo and redo. Whatever changes the graph ends its step with EndStep.
     std::unique_ptr<History> history;
 
@@ -185,6 +197,11 @@ public:
     // selection to apply, a changed graph to show) even if no input comes.
     bool WantsFrame() const;
 
+    // Goes up with every change to the graph's nodes and links, its
+    // replacement and every step the history puts back (not with a typed
+    // value): what is worked out from the graph's shape is stale once it moved.
+    uint64_t StructureRevision() const { return structureRevision_; }
+
 private:
     // Culling: a frame submits the nodes and links that meet the view, found
     // through the canvas. After the graph's nodes or links changed, a frame
@@ -200,6 +217,8 @@ private:
     void DrawLinks();
     void DrawPinIcon(const Pin& pin, bool linked, int alpha);
     void DrawLiteralEditor(Pin& pin);
+    void DrawProblemOutline(uint64_t nodeId, ImVec2 min, ImVec2 max);
+    void ShowProblemTooltip();
     void TextOf(const std::string& text);
     // The graph may have changed: the next undo or redo ends a step first.
     void Touch();

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "file_access.h"
+
 class Editor;
 struct GraphSnapshot;
 
@@ -38,10 +40,11 @@ void RenumberNodeIds(nlohmann::json& nodes);
 // contents or all of the new ones, whatever happens: a new file beside it is
 // written, flushed to disk and put in its place in one step (keeping its
 // permission bits; on Windows its attributes and access rights). A file that
-// cannot be written to is not replaced. False on any failure, with the old
-// file left as it was and no temporary file left behind. One implementation
-// per operating system, in posix/ and windows/.
-bool ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
+// cannot be written to is not replaced, nor is one without any write
+// permission bit. On any failure the old file is left as it was, no temporary
+// file stays behind, and the result says why. One implementation per
+// operating system, in posix/ and windows/.
+FileResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
 
 // --- Reading
 
@@ -56,12 +59,24 @@ enum class LoadResult
 struct LoadOutcome
 {
     LoadResult result = LoadResult::Loaded;
-    std::string message; // what to tell the user when it is not Loaded
+    // What to tell the user when it is not Loaded. Reading a file, a second
+    // line names the file and says why, when the first does not: "Failed to
+    // open file." then "walk.bt: is a folder".
+    std::string message;
+    std::string reason; // that second line's reason, when there is one
+    // Whether the document is an object with a "nodes" member. The editor
+    // takes any object as a graph, one without nodes as an empty one; the
+    // command-line tools refuse what is not a blend tree.
+    bool blendTree = false;
 };
+
+// What the command-line tools say of a document that is no blend tree.
+inline const char* const kNotABlendTree = "not a blend tree: the document has no \"nodes\"";
 
 // Reads the file at `path` into `editor`. Only a regular file of at most
 // 1 GiB is read: a FIFO, a device or a folder "cannot be opened", without
-// ever blocking on it.
+// ever blocking on it. Only white space may follow the document, and a file
+// in UTF-16 is refused as such.
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path);
 // The same, keeping the file's bytes as they were read in `bytes`.
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path, std::string& bytes);

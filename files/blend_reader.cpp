@@ -146,7 +146,7 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
         NumberPins(editor, maxId);
         RebuildLinks(editor, nodeIndex);
         nodekit::SetCurrentEditor(nullptr);
-        return {LoadResult::Loaded, {}};
+        return {LoadResult::Loaded, {}, {}, false};
     }
     catch (const std::exception& error)
     {
@@ -159,7 +159,7 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
     nodekit::SetCurrentEditor(nullptr);
     editor.lastId = lastIdBefore;
     editor.ResetGraph();
-    return {LoadResult::Failed, "Failed to load blend graph file. Error: " + failure};
+    return {LoadResult::Failed, "Failed to load blend graph file. Error: " + failure, {}, false};
 }
 
 // The length of the UTF-8 sequence that `lead` starts; 0 for a byte that starts none.
@@ -210,9 +210,13 @@ std::string DisplayableText(std::string_view text)
     return shown;
 }
 
-LoadOutcome CannotParse(std::string_view libraryText)
+LoadOutcome CannotParse(std::string_view libraryText, std::string_view bytes)
 {
-    return {LoadResult::CannotParse, "Failed to parse blend graph file. Error: " + DisplayableText(libraryText)};
+    LoadOutcome outcome{LoadResult::CannotParse, "Failed to parse blend graph file. Error: " + DisplayableText(libraryText),
+                        {}, false};
+    if (LooksLikeUtf16(bytes))
+        outcome.reason = "is UTF-16: blend-tree files are UTF-8";
+    return outcome;
 }
 
 } // namespace
@@ -222,11 +226,13 @@ LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
     StreamedNodes streamed;
     switch (StreamNodes(bytes, streamed))
     {
-    case StreamResult::CannotParse: return CannotParse(streamed.parseError);
+    case StreamResult::CannotParse: return CannotParse(streamed.parseError, bytes);
     case StreamResult::Unusual: return ParseWholeBlendGraph(editor, bytes);
     case StreamResult::Read: break;
     }
-    return ReplaceGraph(editor, [&](uint64_t& maxId) {
+    if (const std::string stray = StrayBytesError(bytes); !stray.empty())
+        return CannotParse(stray, bytes);
+    LoadOutcome outcome = ReplaceGraph(editor, [&](uint64_t& maxId) {
         if (streamed.failure)
             std::rethrow_exception(streamed.failure);
         editor.nodes = std::move(streamed.nodes);
@@ -234,6 +240,8 @@ LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
             nodekit::SetNodePosition(editor.nodes[i].id, streamed.positions[i]);
         maxId = streamed.maxId;
     });
+    outcome.blendTree = streamed.nodesMember;
+    return outcome;
 }
 
 LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes)
@@ -246,17 +254,26 @@ LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes)
     }
     catch (const std::exception& error)
     {
-        return CannotParse(error.what());
+        return CannotParse(error.what(), bytes);
     }
-    return ReplaceGraph(editor, [&](uint64_t& maxId) { ReadNodes(editor, document, maxId); });
+    if (const std::string stray = StrayBytesError(bytes); !stray.empty())
+        return CannotParse(stray, bytes);
+    LoadOutcome outcome = ReplaceGraph(editor, [&](uint64_t& maxId) { ReadNodes(editor, document, maxId); });
+    outcome.blendTree = document.is_object() && document.contains("nodes");
+    return outcome;
 }
 
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path, std::string& bytes)
 {
     bytes.clear();
-    if (!ReadWholeFile(path, bytes))
-        return {LoadResult::CannotOpen, "Failed to open file."};
-    return ParseBlendGraph(editor, bytes);
+    LoadOutcome outcome;
+    if (const FileResult read = ReadWholeFile(path, bytes); !read)
+        outcome = {LoadResult::CannotOpen, "Failed to open file.", read.reason, false};
+    else
+        outcome = ParseBlendGraph(editor, bytes);
+    if (!outcome.reason.empty())
+        outcome.message += "\n" + path.u8string() + ": " + outcome.reason;
+    return outcome;
 }
 
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path)

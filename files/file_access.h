@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 // Far above any real blend tree (100,000 nodes take about 15 MB): a larger
 // file was opened by mistake and is refused before it is read.
@@ -15,8 +16,28 @@ constexpr std::uint64_t kMaxReadSize = std::uint64_t(1) << 30;
 // had when it was opened by this much, so it cannot run away with the memory.
 constexpr std::size_t kReadChunk = std::size_t(1) << 16;
 
-// The whole contents of the regular file at `path`. False, without waiting,
-// for anything else (a FIFO or pipe, a device, a socket, a folder), for a
-// file over kMaxReadSize and on any read error. Not mapped: a file that
+// What became of a request to the file system: done, or why not, in words
+// that tell the user what to do ("No space left on device", "is a folder").
+struct FileResult
+{
+    bool ok = true;
+    std::string reason;
+    explicit operator bool() const { return ok; }
+};
+
+inline FileResult FileFailure(std::string reason)
+{
+    return {false, std::move(reason)};
+}
+
+// Reasons of our own, where the system has no words for the case.
+inline const char* const kIsFolder = "is a folder";
+inline const char* const kTooLarge = "larger than 1 GiB, the limit";
+inline const char* const kNotRegular = "is not a regular file (a pipe, a device or a socket)";
+inline const char* const kReadOnly = "is read-only";
+
+// The whole contents of the regular file at `path`. A failure, without
+// waiting, for anything else (a FIFO or pipe, a device, a socket, a folder),
+// for a file over kMaxReadSize and on any read error. Not mapped: a file that
 // another program shortens while it is mapped would bring the editor down.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes);

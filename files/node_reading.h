@@ -27,6 +27,7 @@ struct StreamedNodes
     // The first node that could not be read; the nodes after it are parsed, not read.
     std::exception_ptr failure;
     std::string parseError; // the JSON library's text, when the bytes are not JSON
+    bool nodesMember = false; // the document has a "nodes" member
 };
 
 enum class StreamResult
@@ -39,3 +40,13 @@ enum class StreamResult
 // Parses `bytes` as one strict JSON text, reading each element of the
 // top-level "nodes" array as soon as it is complete.
 StreamResult StreamNodes(std::string_view bytes, StreamedNodes& out);
+
+// Whether the bytes look like UTF-16 rather than the UTF-8 of a blend tree:
+// a byte-order mark, or a zero in every other byte of the ASCII a JSON text
+// starts with.
+bool LooksLikeUtf16(std::string_view bytes);
+
+// The parser takes a zero byte for the end of the text, so a document it
+// accepted may still have bytes after it. The parse error to report for
+// them; empty when only white space follows the document.
+std::string StrayBytesError(std::string_view bytes);

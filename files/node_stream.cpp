@@ -22,6 +22,7 @@ public:
     explicit NodeStream(StreamedNodes& out) : out_(out) {}
 
     bool unusual = false;
+    bool nodesSeen() const { return nodesSeen_; }
 
     bool null() { return Value(json(nullptr)); }
     bool boolean(bool value) { return Value(json(value)); }
@@ -206,6 +207,7 @@ StreamResult StreamNodes(std::string_view bytes, StreamedNodes& out)
         out.parseError = error.what(); // memory ran out while parsing
         return StreamResult::CannotParse;
     }
+    out.nodesMember = stream.nodesSeen();
     if (parsed)
         return StreamResult::Read;
     return stream.unusual ? StreamResult::Unusual : StreamResult::CannotParse;

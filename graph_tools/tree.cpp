@@ -67,9 +67,9 @@ bool ReadTree(const std::filesystem::path& path, Tree& tree, std::string& error,
     Editor editor;
     std::string read;
     const LoadOutcome outcome = ReadBlendGraph(editor, path, bytes ? *bytes : read);
-    if (outcome.result != LoadResult::Loaded)
+    if (outcome.result != LoadResult::Loaded || !outcome.blendTree)
     {
-        error = outcome.message;
+        error = outcome.result != LoadResult::Loaded ? outcome.message : kNotABlendTree;
         return false;
     }
     tree = TreeOfEditor(editor);

@@ -86,9 +86,11 @@ int WritePictureFile(const CommandLine& request, Platform desktop, std::ostream&
 
     const std::vector<uint8_t> pixels = ReadPixels(width, height);
     const std::string png = EncodePng(pixels.data(), width, height);
-    if (png.empty() || !ReplaceFileContents(ArgumentPath(request.output), png))
+    const FileResult written = png.empty() ? FileFailure("the picture could not be encoded")
+                                           : ReplaceFileContents(ArgumentPath(request.output), png);
+    if (!written)
     {
-        err << "pelmora: cannot write " << request.output << '\n';
+        err << "pelmora: cannot write " << request.output << ": " << written.reason << '\n';
         return 1;
     }
     return 0;

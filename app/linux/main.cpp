@@ -14,6 +14,7 @@
 #include "file_drops.h"
 #include "frame_pacing.h"
 #include "gl_frame.h"
+#include "system_clipboard.h"
 #include "gtk_modal.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
@@ -116,7 +117,7 @@ int main(int argc, char** argv)
         return start.exitCode;
     pendingOpenPath = start.openPath;
 
-    // Before any other thread starts: SIGTERM and SIGINT end the program
+    // Before any other thread starts: SIGTERM, SIGINT and SIGHUP end the program
     // even while a dialog or a box is up, which closes as cancelled.
     LoopWaker waker;
     QuitWatch quit([&waker] {
@@ -167,6 +168,8 @@ int main(int argc, char** argv)
     desktop.displayScale = [scale] { return scale; };
     SetPlatform(std::move(desktop));
     ImGuiIO& io = ImGui::GetIO();
+    SystemClipboard clipboard;
+    clipboard.Install(io);
     AppInit(io);
 
     FileDrops drops;
@@ -177,9 +180,10 @@ int main(int argc, char** argv)
         int events = 0;
         if (DrainEvents(window.handle, drops, events) || quit.Requested())
             break;
+        clipboard.Serve();
         if (!pacing.DrawNow(events, FramePacing::Clock::now()))
         {
-            WaitForEvent(pacing.WaitMilliseconds(FramePacing::Clock::now()));
+            WaitForEvent(clipboard.BoundedWait(pacing.WaitMilliseconds(FramePacing::Clock::now())));
             continue;
         }
         const Uint32 flags = SDL_GetWindowFlags(window.handle);
@@ -205,7 +209,7 @@ int main(int argc, char** argv)
         RenderUiFrame(clientWidth, clientHeight);
         SDL_GL_SwapWindow(window.handle);
         pacing.FrameDone(CurrentFrameDemand(), FramePacing::Clock::now());
-        WaitForEvent(pacing.WaitMilliseconds(FramePacing::Clock::now()));
+        WaitForEvent(clipboard.BoundedWait(pacing.WaitMilliseconds(FramePacing::Clock::now())));
     }
 
     AppShutdown();

@@ -15,6 +15,7 @@ QuitWatch::QuitWatch(std::function<void()> onQuit) : onQuit_(std::move(onQuit))
     sigemptyset(&quitSignals_);
     sigaddset(&quitSignals_, SIGTERM);
     sigaddset(&quitSignals_, SIGINT);
+    sigaddset(&quitSignals_, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &quitSignals_, &previousMask_);
     signalFd_ = signalfd(-1, &quitSignals_, SFD_CLOEXEC);
     stopFd_ = eventfd(0, EFD_CLOEXEC);

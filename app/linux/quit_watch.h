@@ -1,5 +1,6 @@
-// Quit requests from outside the window: SIGTERM (a logout, `kill`) and
-// SIGINT (Control+C in a terminal). A thread of its own takes them, so they
+// Quit requests from outside the window: SIGTERM (a logout, `kill`),
+// SIGINT (Control+C in a terminal) and SIGHUP (the terminal that started us
+// closed, or the session ended). A thread of its own takes them, so they
 // are seen even while a modal dialog holds the UI thread in its own loop.
 #pragma once
 
@@ -12,7 +13,7 @@
 class QuitWatch
 {
 public:
-    // Blocks SIGTERM and SIGINT in the calling thread, and so in every thread
+    // Blocks SIGTERM, SIGINT and SIGHUP in the calling thread, and so in every thread
     // started after it: construct it first thing in main(). `onQuit` runs on
     // the watching thread at the first request; it must be safe to call from
     // any thread.

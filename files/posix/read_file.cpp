@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "file_access.h"
 
@@ -21,20 +22,31 @@ struct FileDescriptor
     }
 };
 
+FileResult SystemFailure()
+{
+    return FileFailure(std::strerror(errno));
+}
+
 } // namespace
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
+FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
 {
     // Opening a FIFO blocks until a writer comes, unless it is opened non-blocking.
     const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (file.fd < 0)
-        return false;
+        return errno == EISDIR ? FileFailure(kIsFolder) : SystemFailure();
     struct stat info = {};
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > kMaxReadSize)
-        return false;
+    if (::fstat(file.fd, &info) != 0)
+        return SystemFailure();
+    if (S_ISDIR(info.st_mode))
+        return FileFailure(kIsFolder);
+    if (!S_ISREG(info.st_mode))
+        return FileFailure(kNotRegular);
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxReadSize)
+        return FileFailure(kTooLarge);
     const int flags = ::fcntl(file.fd, F_GETFL);
     if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return false;
+        return SystemFailure();
 
     const size_t limit = static_cast<size_t>(info.st_size) + kReadChunk;
     bytes.reserve(static_cast<size_t>(info.st_size));
@@ -43,15 +55,15 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
     {
         const ssize_t count = ::read(file.fd, chunk, sizeof(chunk));
         if (count == 0)
-            return true;
+            return {};
         if (count < 0)
         {
             if (errno == EINTR)
                 continue;
-            return false;
+            return SystemFailure();
         }
         if (bytes.size() + static_cast<size_t>(count) > limit)
-            return false;
+            return FileFailure(kTooLarge); // it grew while we read it
         bytes.append(chunk, static_cast<size_t>(count));
     }
 }

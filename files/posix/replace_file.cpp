@@ -1,12 +1,21 @@
 // Replacing a file without ever leaving it half-written: the new contents go
 // to a temporary file in the same folder, reach the disk, and only then take
 // the old file's name in one rename.
+//
+// On Linux the temporary file has no name while it is written (O_TMPFILE), so
+// a crash at any moment leaves nothing behind; it is given one only for the
+// rename. Where the file system cannot do that, it is named from the start,
+// and the name says which process wrote it: a later save in the same folder
+// removes the ones whose process no longer runs.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -14,10 +23,15 @@
 
 namespace {
 
+FileResult SystemFailure()
+{
+    return FileFailure(std::strerror(errno));
+}
+
 // A temporary file that removes itself unless it was renamed into place.
 struct TempFile
 {
-    std::string path;
+    std::string path; // empty while the file has no name
     int fd = -1;
     bool placed = false;
 
@@ -40,31 +54,108 @@ struct TempFile
     }
 };
 
-// A new file next to `target`, readable and writable as a freshly created file would be.
-bool CreateBeside(const std::filesystem::path& target, TempFile& temp)
+// Temporary names: "." NAME "." PID "-" NUMBER ".tmp", hidden, named after
+// the target (cut short so that the suffix still fits a name).
+std::string TempStem(const std::filesystem::path& target)
 {
-    // Hidden, named after the target (cut short so that the suffix still fits a name).
     std::string name = target.filename().string();
     if (name.size() > 200)
         name.resize(200);
-    const std::string stem = (target.parent_path() / ("." + name + ".")).string();
+    return "." + name + "." + std::to_string(::getpid()) + "-";
+}
+
+// Tries names until one is free; `create` makes the file of that name (or
+// links the unnamed one to it) and says whether it did.
+template <typename Create>
+bool NameBeside(const std::filesystem::path& folder, const std::filesystem::path& target, Create&& create,
+                std::string& named)
+{
+    const std::string stem = (folder / TempStem(target)).string();
     unsigned long long seed = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count()) ^ static_cast<unsigned long long>(::getpid());
+        std::chrono::steady_clock::now().time_since_epoch().count());
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
         std::string candidate = stem + std::to_string(seed >> 40) + ".tmp";
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
+        if (create(candidate))
         {
-            temp.fd = fd;
-            temp.path = std::move(candidate);
+            named = std::move(candidate);
             return true;
         }
         if (errno != EEXIST)
             return false;
     }
     return false;
+}
+
+// A new file in `folder`, readable and writable as a freshly created file
+// would be; unnamed when the file system allows it.
+FileResult CreateIn(const std::filesystem::path& folder, const std::filesystem::path& target, TempFile& temp)
+{
+#ifdef O_TMPFILE
+    temp.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (temp.fd >= 0)
+        return {};
+    // Other errors name a folder we cannot write to either way.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return SystemFailure();
+#endif
+    const bool created = NameBeside(folder, target, [&](const std::string& candidate) {
+        temp.fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return temp.fd >= 0;
+    }, temp.path);
+    return created ? FileResult{} : SystemFailure();
+}
+
+// Gives an unnamed temporary file the name it is then renamed from.
+FileResult NameTempFile(const std::filesystem::path& folder, const std::filesystem::path& target, TempFile& temp)
+{
+    if (!temp.path.empty())
+        return {};
+    // Linking through /proc needs no privilege, unlike AT_EMPTY_PATH.
+    const std::string self = "/proc/self/fd/" + std::to_string(temp.fd);
+    const bool named = NameBeside(folder, target, [&](const std::string& candidate) {
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    }, temp.path);
+    return named ? FileResult{} : SystemFailure();
+}
+
+// Whether `name` is a temporary file of ours ("." ... "." PID "-" DIGITS
+// ".tmp") written by a process that no longer runs.
+bool IsStaleTempName(const std::string& name)
+{
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() < 8 || name[0] != '.' || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const size_t end = name.size() - suffix.size();
+    const size_t dash = name.rfind('-', end);
+    const size_t dot = dash == std::string::npos ? std::string::npos : name.rfind('.', dash);
+    if (dot == std::string::npos || dot == 0 || dash == dot + 1 || dash + 1 == end || dash - dot > 10)
+        return false;
+    for (size_t i = dot + 1; i < end; ++i)
+        if (i != dash && (name[i] < '0' || name[i] > '9'))
+            return false;
+    const pid_t pid = static_cast<pid_t>(std::stol(name.substr(dot + 1, dash - dot - 1)));
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes what a save of ours in `folder` left when its process died before
+// the rename: only our own regular files, only of that pattern.
+void RemoveStaleTempFiles(const std::filesystem::path& folder)
+{
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return;
+    const int folderFd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing))
+    {
+        const std::string name = entry->d_name;
+        struct stat info = {};
+        if (IsStaleTempName(name) && ::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlinkat(folderFd, name.c_str(), 0);
+    }
+    ::closedir(listing);
 }
 
 bool WriteAll(int fd, std::string_view bytes)
@@ -95,10 +186,10 @@ void SyncFolder(const std::filesystem::path& folder)
 
 } // namespace
 
-bool ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes)
+FileResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes)
 {
     if (path.empty() || !path.has_filename())
-        return false;
+        return FileFailure("is not a file name");
     // Through a symbolic link, replace the file it names and keep the link.
     std::filesystem::path target = path;
     std::error_code error;
@@ -106,7 +197,7 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
     {
         target = std::filesystem::weakly_canonical(path, error);
         if (error)
-            return false;
+            return FileFailure(error.message());
     }
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
@@ -114,16 +205,24 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
 
     struct stat old = {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (!replacing && errno != ENOENT)
+        return SystemFailure();
+    if (replacing && S_ISDIR(old.st_mode))
+        return FileFailure(kIsFolder);
     if (replacing && !S_ISREG(old.st_mode))
-        return false;
+        return FileFailure("is not a regular file");
     // A file its owner made read-only stays as it is, although the folder
-    // would let a new file take its name.
+    // would let a new file take its name. The mode bits say so even to the
+    // superuser, whom the access check lets write anything.
+    if (replacing && (old.st_mode & 0222) == 0)
+        return FileFailure(kReadOnly);
     if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
+        return SystemFailure();
 
+    RemoveStaleTempFiles(folder);
     TempFile temp;
-    if (!CreateBeside(target, temp))
-        return false;
+    if (FileResult created = CreateIn(folder, target, temp); !created)
+        return created;
     if (replacing)
     {
         // Owner first: changing it clears set-id bits. Only the superuser may
@@ -131,11 +230,15 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
         [[maybe_unused]] const int owned = ::fchown(temp.fd, old.st_uid, old.st_gid);
         ::fchmod(temp.fd, old.st_mode & 07777);
     }
-    if (!WriteAll(temp.fd, bytes) || ::fsync(temp.fd) != 0 || !temp.Close())
-        return false;
+    if (!WriteAll(temp.fd, bytes) || ::fsync(temp.fd) != 0)
+        return SystemFailure();
+    if (FileResult named = NameTempFile(folder, target, temp); !named)
+        return named;
+    if (!temp.Close())
+        return SystemFailure();
     if (::rename(temp.path.c_str(), target.c_str()) != 0)
-        return false;
+        return SystemFailure();
     temp.placed = true;
     SyncFolder(folder);
-    return true;
+    return {};
 }

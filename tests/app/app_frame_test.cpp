@@ -468,6 +468,60 @@ TEST_F(LiteralFieldTest, AFieldBeingTypedIntoDoesNotWriteIntoAnOpenedFile)
 }
 
 // ---------------------------------------------------------------------------
+// Problems of the graph, checked live
+
+// The screen rectangle around everything drawn in the problem outline's red.
+ImRect ProblemOutlines()
+{
+    ImRect extent(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (ImDrawList* list : ImGui::GetDrawData()->CmdLists)
+        for (const ImDrawVert& v : list->VtxBuffer)
+            if (v.col == IM_COL32(235, 50, 50, 255))
+                extent.Add(v.pos);
+    return extent;
+}
+
+TEST_F(AppFrameTest, ProblemsAreMarkedOnTheirNodesAndCountedUntilMended)
+{
+    // The default graph: the actor's input is not connected, and the
+    // "Full Animation" node does not reach it.
+    const uint64_t anim = editor->nodes[0].id, actor = editor->nodes[1].id;
+    std::string drawn = LoggedFrame();
+    EXPECT_NE(Find(drawn, "2 problems"), std::string::npos) << drawn;
+    const ImRect outlines = ProblemOutlines();
+    const ImVec2 animAt = ToScreen(NodePosition(anim)), actorAt = ToScreen(NodePosition(actor));
+    EXPECT_LT(outlines.Min.x, animAt.x) << "the outline goes around the first node";
+    EXPECT_GT(outlines.Max.x, actorAt.x + 20) << "and around the actor";
+    EXPECT_LT(outlines.Min.y, std::min(animAt.y, actorAt.y));
+
+    // Under the mouse, a node tells its reasons.
+    ui.MouseMove(ImVec2(actorAt.x + 30, actorAt.y + 12));
+    Frames(2);
+    drawn = LoggedFrame();
+    EXPECT_NE(Find(drawn, "Error: its input \"input\" is not connected"), std::string::npos) << drawn;
+    ui.MouseMove(ImVec2(animAt.x + 30, animAt.y + 12));
+    Frames(2);
+    drawn = LoggedFrame();
+    EXPECT_NE(Find(drawn, "Warning: the \"actor\" cannot be reached from it"), std::string::npos) << drawn;
+
+    // Linked up, the tree is sound: no outline, no count.
+    DragLink(PinPoint(editor->nodes[0].outputs[0].id), PinPoint(editor->nodes[1].inputs[0].id));
+    ASSERT_EQ(editor->links.size(), 1u);
+    Frames(2);
+    drawn = LoggedFrame();
+    EXPECT_EQ(Find(drawn, "problem"), std::string::npos) << drawn;
+    EXPECT_EQ(ProblemOutlines().Min.x, FLT_MAX);
+    EXPECT_TRUE(editor->problems.reasons.empty());
+
+    // Undo brings the problems back.
+    ui.KeyDown(ImGuiKey_LeftCtrl);
+    ui.Tap(ImGuiKey_Z, body);
+    ui.KeyUp(ImGuiKey_LeftCtrl);
+    Frames(2);
+    EXPECT_NE(Find(LoggedFrame(), "2 problems"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
 // The main window
 
 TEST_F(AppFrameTest, TheStatusLineEndsTwentyPixelsFromTheRightEdge)

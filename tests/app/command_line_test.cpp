@@ -21,6 +21,7 @@
 #include "file_bytes.h"
 #include "file_commands.h"
 #include "platform.h"
+#include "system_reasons.h"
 #include "temp_folder.h"
 #include "ui_fixture.h"
 
@@ -100,7 +101,10 @@ TEST(ParseCommandLine, RefusesWrongArgumentsWithAReason)
         {{"--render", "a.bt", "b.bt", "-o", "a.png"}, "--render draws one file"},
         {{"--render", "a.bt", "-o"}, "option '-o' needs a file name"},
         {{"--render", "a.bt", "--output="}, "option '--output=' needs a file name"},
-        {{"--render", "--check", "a.bt", "-o", "a.png"}, "--render does not go with --check or --format"},
+        {{"--render", "--check", "a.bt", "-o", "a.png"}, "--render does not go with --check, --format or --lint"},
+        {{"--lint"}, "--lint needs at least one file"},
+        {{"--lint", "--format", "a.bt"}, "--lint does not go with --check or --format"},
+        {{"--diff", "a.bt", "b.bt", "--lint"}, "--diff does not go with --lint"},
         {{"-o", "a.png", "a.bt"}, "-o goes with --render or --merge, --size with --render"},
         {{"--size", "64x64", "a.bt"}, "-o goes with --render or --merge, --size with --render"},
         {{"--text"}, "--text prints one file"},
@@ -267,7 +271,6 @@ TEST_F(FileToolsTest, CheckReportsGoodFilesWithTheirCounts)
     const std::pair<std::string, std::string> cases[] = {
         {Write("default.bt", kDefaultGraph), "ok (2 nodes, 0 links)"},
         {data + "/example.bt", "ok (3 nodes, 2 links)"},
-        {Write("empty.bt", "{}"), "ok (0 nodes, 0 links)"},
         {Write("bom.bt", "\xEF\xBB\xBF" R"({"nodes":null})"), "ok (0 nodes, 0 links)"},
     };
     std::vector<std::string> files;
@@ -286,9 +289,22 @@ TEST_F(FileToolsTest, CheckReportsGoodFilesWithTheirCounts)
 TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
 {
     fs::create_directory(folder / "folder.bt");
+    const std::string missing = (folder / "missing.bt").string(), folderFile = (folder / "folder.bt").string();
+    const std::string longName = (folder / (std::string(5000, 'n') + ".bt")).string();
     std::vector<std::pair<std::string, std::string>> cases = {
-        {(folder / "missing.bt").string(), "Failed to open file."},
-        {(folder / "folder.bt").string(), "Failed to open file."},
+        {missing, "Failed to open file.\n" + missing + ": " + kNoSuchFile},
+        {folderFile, "Failed to open file.\n" + folderFile + ": is a folder"},
+        {Write("utf16.bt", std::string("\xFF\xFE{\0}\0", 6)),
+         "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 1: "
+         "syntax error while parsing value - invalid literal; last read: '\xEF\xBF\xBD'\n" +
+             (folder / "utf16.bt").string() + ": is UTF-16: blend-tree files are UTF-8"},
+        {Write("utf16-no-mark.bt", std::string("{\0}\0", 4)),
+         "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 2: "
+         "syntax error while parsing object key - unexpected end of input; expected string literal\n" +
+             (folder / "utf16-no-mark.bt").string() + ": is UTF-16: blend-tree files are UTF-8"},
+        {Write("stray.bt", std::string("{\"nodes\":null}\n\0garbage", 23)),
+         "Failed to parse blend graph file. Error: parse error at line 2, column 1: a zero byte follows the document; "
+         "expected end of input"},
         {Write("empty.bt", ""),
          "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 1: "
          "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
@@ -308,8 +324,11 @@ TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string huge = Write("huge.bt", "");
     fs::resize_file(huge, (std::uintmax_t(1) << 30) + 1); // sparse: costs no disk
-    for (const std::string& refused : {fifo, std::string("/dev/zero"), huge})
-        cases.emplace_back(refused, "Failed to open file.");
+    cases.emplace_back(longName, "Failed to open file.\n" + longName + ": " + kNameTooLong);
+    for (const std::string& refused : {fifo, std::string("/dev/zero")})
+        cases.emplace_back(refused, "Failed to open file.\n" + refused +
+                                        ": is not a regular file (a pipe, a device or a socket)");
+    cases.emplace_back(huge, "Failed to open file.\n" + huge + ": larger than 1 GiB, the limit");
 #endif
     for (const auto& [file, message] : cases)
     {
@@ -324,8 +343,26 @@ TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
     const std::string good = Write("good.bt", kDefaultGraph);
     std::string out;
     EXPECT_EQ(Check({good, cases[0].first, good}, out), 1);
-    EXPECT_EQ(out, good + ": ok (2 nodes, 0 links)\n" + cases[0].first + ": Failed to open file.\n" + good +
+    EXPECT_EQ(out, good + ": ok (2 nodes, 0 links)\n" + missing + ": " + cases[0].second + "\n" + good +
                        ": ok (2 nodes, 0 links)\n");
+}
+
+// JSON that is no blend tree opens in the editor as an empty graph, but the
+// tools refuse it: --check does not call it good, --format never rewrites it.
+TEST_F(FileToolsTest, ToolsRefuseJsonThatIsNoBlendTree)
+{
+    for (const char* text : {"{}", R"({"theme":"dark","fontSize":14})", "null"})
+    {
+        SCOPED_TRACE(text);
+        const std::string file = Write("settings.json", text);
+        for (const bool format : {false, true})
+        {
+            std::ostringstream out;
+            EXPECT_EQ(format ? FormatFiles({file}, false, out) : CheckFiles({file}, out), 1);
+            EXPECT_EQ(out.str(), file + ": not a blend tree: the document has no \"nodes\"\n");
+        }
+        EXPECT_EQ(FileBytes(file), text);
+    }
 }
 
 TEST_F(FileToolsTest, FormatRewritesFilesIntoSavedFormKeepingTheirPermissions)
@@ -386,6 +423,71 @@ TEST_F(FileToolsTest, FormatLeavesCanonicalAndRefusedFilesUntouched)
     }
     // Only the file itself was ever in the folder: nothing left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 3);
+}
+
+// --lint: one file per kind of problem, with its exact lines; sound trees give none.
+TEST_F(FileToolsTest, LintTellsEachProblemOnALineOfItsOwn)
+{
+    struct Case
+    {
+        const char* name;
+        const char* tree;
+        int exitCode;
+        std::vector<std::string> lines; // after "FILE: "
+    };
+    const Case cases[] = {
+        {"sound", R"({"nodes":[{"id":1,"pos":[16,256],"type":"anim"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[1056,256],"type":"actor"}]})",
+         0, {}},
+        {"no actor", R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"}]})", 1,
+         {R"(error: no "actor" node: a blend tree ends in one)"}},
+        {"two actors",
+         R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"},{"id":3,"inputs":{"input":[1,"output"]},"pos":[400,200],"type":"actor"}]})",
+         1,
+         {R"(actor at (400, 0): error: one of 2 "actor" nodes: a blend tree has exactly one)",
+          R"(actor at (400, 200): error: one of 2 "actor" nodes: a blend tree has exactly one)"}},
+        {"actor not connected", R"({"nodes":[{"id":1,"pos":[7,-3],"type":"actor"}]})", 1,
+         {R"(actor at (7, -3): error: its input "input" is not connected)"}},
+        {"cycle",
+         R"({"nodes":[{"id":1,"inputs":{"1":[2,"output"]},"pos":[0,0],"type":"blend_1d"},{"id":2,"inputs":{"1":[1,"output"]},"pos":[200,0],"type":"blend_1d"},{"id":3,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"}]})",
+         1, {"blend_1d at (0, 0): error: on a cycle of 2 nodes: blend_1d at (0, 0), blend_1d at (200, 0)"}},
+        {"node linked to itself",
+         R"({"nodes":[{"id":1,"inputs":{"1":[1,"output"]},"pos":[0,0],"type":"blend_1d"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"}]})",
+         1, {"blend_1d at (0, 0): error: on a cycle of 1 nodes: blend_1d at (0, 0)"}},
+        {"kinds differ",
+         R"({"nodes":[{"id":1,"pos":[0,0],"type":"fixed_val"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"}]})",
+         1, {R"(actor at (400, 0): error: input "input" takes a pose but is linked to the value output of fixed_val at (0, 0))"}},
+        {"no such node",
+         R"({"nodes":[{"id":2,"inputs":{"input":[9,"output"]},"pos":[400,0],"type":"actor"}]})", 1,
+         {R"(actor at (400, 0): error: input "input" is linked to node 9, which does not exist)"}},
+        {"no such output",
+         R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"pose"]},"pos":[400,0],"type":"actor"}]})",
+         1,
+         {R"(base_pose at (0, 0): warning: the "actor" cannot be reached from it)",
+          R"(actor at (400, 0): error: input "input" is linked to output "pose" of base_pose at (0, 0), which has no such output)"}},
+        {"unreachable alone is a warning",
+         R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"},{"id":3,"pos":[0,300],"type":"base_pose"}]})",
+         0, {R"(base_pose at (0, 300): warning: the "actor" cannot be reached from it)"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = Write("tree.bt", c.tree);
+        std::string expected;
+        for (const std::string& line : c.lines)
+            expected += file + ": " + line + "\n";
+        std::ostringstream out;
+        EXPECT_EQ(LintFiles({file}, out), c.exitCode);
+        EXPECT_EQ(out.str(), expected);
+    }
+
+    // Refused files are told as --check tells them, and several files each get their lines.
+    const std::string sound = std::string(PELMORA_TEST_DATA) + "/example.bt";
+    const std::string missing = (folder / "missing.bt").string();
+    const std::string settings = Write("settings.json", "{}");
+    std::ostringstream out;
+    EXPECT_EQ(LintFiles({sound, missing, settings}, out), 1);
+    EXPECT_EQ(out.str(), missing + ": Failed to open file.\n" + missing + ": " + kNoSuchFile + "\n" + settings +
+                             ": not a blend tree: the document has no \"nodes\"\n");
 }
 
 } // namespace

@@ -338,6 +338,18 @@ TEST_F(EditTest, AChordInOneSlowFrameActsOnceAndALetterAfterControlDoesNot)
 
     oneFrame({{ImGuiKey_RightCtrl, true}, {ImGuiKey_Y, true}, {ImGuiKey_RightCtrl, false}, {ImGuiKey_Y, false}});
     EXPECT_EQ(Bytes(), moved);
+
+    // Control already down; the letter's press and Control's release come in
+    // one slow frame: Control was down at the press.
+    ui.KeyDown(ImGuiKey_LeftCtrl);
+    Frame();
+    oneFrame({{ImGuiKey_Z, true}, {ImGuiKey_LeftCtrl, false}, {ImGuiKey_Z, false}});
+    EXPECT_EQ(Bytes(), before);
+    ui.KeyDown(ImGuiKey_LeftCtrl);
+    ui.KeyDown(ImGuiKey_LeftShift);
+    Frame();
+    oneFrame({{ImGuiKey_Z, true}, {ImGuiKey_LeftShift, false}, {ImGuiKey_LeftCtrl, false}, {ImGuiKey_Z, false}});
+    EXPECT_EQ(Bytes(), moved) << "Ctrl+Shift+Z redoes";
 }
 
 // ---------------------------------------------------------------------------

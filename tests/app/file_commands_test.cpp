@@ -31,6 +31,7 @@
 #include "default_graph.h"
 #include "fake_desktop.h"
 #include "file_bytes.h"
+#include "system_reasons.h"
 
 #include "app.h"
 #include "blend_file.h"
@@ -192,7 +193,7 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileTheStatusAndTheChosenName)
     // A write that fails half way, as the file system reports it.
     failWrites = true;
     SaveCommand(false);
-    EXPECT_EQ(errors, std::vector<std::string>{"Failed to save file."});
+    EXPECT_EQ(errors, std::vector<std::string>{"Failed to save file.\n" + old.u8string() + ": No space left on device"});
     EXPECT_EQ(currentPath, old);
     answers.push_back(folder / "elsewhere");
     SaveCommand(true);
@@ -256,7 +257,7 @@ TEST_F(FileCommandsTest, OpenReportsEachOutcome)
     OpenCommand();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].rfind("Failed to parse blend graph file. Error: [json.exception.parse_error.101]", 0), 0u);
-    EXPECT_EQ(errors[1], "Failed to open file.");
+    EXPECT_EQ(errors[1], "Failed to open file.\n" + (folder / "missing.bt").u8string() + ": " + kNoSuchFile);
     EXPECT_EQ(currentPath, before);
     EXPECT_EQ(statusText, Loaded(folder / "good.bt"));
     EXPECT_EQ(Graph(), kOneBasePose);
@@ -321,7 +322,8 @@ TEST_F(FileCommandsTest, OpenRefusesWhatIsNoRegularFileWithoutBlocking)
         answers.push_back(path);
         OpenCommand();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-        EXPECT_EQ(errors, std::vector<std::string>{"Failed to open file."});
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("Failed to open file.\n" + path.u8string() + ": ", 0), 0u) << errors[0];
         EXPECT_EQ(Graph(), kOneBasePose);
         EXPECT_EQ(currentPath, document);
         EXPECT_EQ(statusText, status);
@@ -342,7 +344,8 @@ TEST_F(FileCommandsTest, PendingFileOpensAtTheNextFrame)
     // An unreadable dropped file keeps the document as it was.
     pendingOpenPath = folder / "missing.bt";
     Frame();
-    EXPECT_EQ(errors, std::vector<std::string>{"Failed to open file."});
+    EXPECT_EQ(errors, std::vector<std::string>{"Failed to open file.\n" + (folder / "missing.bt").u8string() + ": " +
+                                               kNoSuchFile});
     EXPECT_EQ(currentPath, folder / "dropped.bt");
 }
 
@@ -450,14 +453,14 @@ TEST_F(ShortcutTest, SaveHappensOnceWhenSIsReleasedWithLeftCtrlDown)
     EXPECT_TRUE(dialogs.empty());
 }
 
-TEST_F(ShortcutTest, NothingWithoutLeftCtrlHeldAtTheRelease)
+TEST_F(ShortcutTest, NothingWithoutLeftCtrlHeldAtThePressOrTheRelease)
 {
-    // Left Control released before S.
+    // Left Control released before S went down.
     ui.KeyDown(ImGuiKey_LeftCtrl);
     Frame();
-    ui.KeyDown(ImGuiKey_S);
-    Frame();
     ui.KeyUp(ImGuiKey_LeftCtrl);
+    Frame();
+    ui.KeyDown(ImGuiKey_S);
     Frame();
     ui.KeyUp(ImGuiKey_S);
     Frames(2);
@@ -509,12 +512,15 @@ TEST_F(ShortcutTest, DecidedByTheOrderOfTheKeyEvents)
     const Case cases[] = {
         {"c+ | s+ | s- c-", 1, 0},       // S and Control let go together, S first
         {"c+ s+ s- c-", 1, 0},           // the whole chord queued at once
-        {"c+ | s+ | c- s-", 0, 0},       // Control first, in one frame
-        {"c+ | s+ | c- | s-", 0, 0},     // Control first, in two frames
+        {"c+ | s+ | c- s-", 1, 0},       // Control let go first, as a quick chord does, in one frame
+        {"c+ | s+ | c- | s-", 1, 0},     // and in two
+        {"c+ s+ c- s-", 1, 0},           // a quick chord queued at once (xdotool key ctrl+s)
+        {"c+ o+ c- o-", 0, 1},
+        {"c+ | c- | s+ | s-", 0, 0},     // Control gone before S went down
         {"c+ | s+ o+ | s- o- c-", 1, 0}, // S wins over O
         {"c+ | s+ o+ | o- s- c-", 1, 0},
         {"c+ | o+ | o- c-", 0, 1},
-        {"c+ | o+ | c- o-", 0, 0},
+        {"c+ | o+ | c- o-", 0, 1},
         {"s+ | c+ | s- c-", 1, 0},       // S down before Control
         {"c+ | s+ | s- | s+ | s- c-", 2, 0},
         {"r+ | s+ | s- r-", 0, 0},

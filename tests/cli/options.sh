@@ -44,7 +44,8 @@ cp "$data/malformed.bt" bad.bt
 cp "$data/example.bt" -- --check # a blend tree whose name is an option
 cp "$data/example.bt" 'wälk 歩く.bt' # outside every ANSI code page
 printf '{"nodes":null,"version":1}' > canonical.bt
-printf '{ "version": 1 }' > loose.bt
+printf '{ "version": 1, "nodes": null }' > loose.bt
+printf '{"theme":"dark"}' > settings.json
 
 # Help and version.
 run 0 "Usage: pelmora \\[FILE\\]*--render FILE -o OUT.png*" "" --help
@@ -59,6 +60,7 @@ run 2 "" "pelmora: --render needs the picture's name: -o OUT.png; see 'pelmora -
 run 0 "good.bt: ok (3 nodes, 2 links)" "" --check good.bt
 run 1 "good.bt: ok (3 nodes, 2 links)
 missing.bt: Failed to open file.
+missing.bt: *
 bad.bt: Failed to parse blend graph file. Error: *" "" --check good.bt missing.bt bad.bt
 run 0 "--check: ok (3 nodes, 2 links)" "" --check -- --check
 run 0 "wälk 歩く.bt: ok (3 nodes, 2 links)" "" --check 'wälk 歩く.bt'
@@ -66,17 +68,26 @@ run 0 "wälk 歩く.bt: ok (3 nodes, 2 links)" "" --check 'wälk 歩く.bt'
 # --format: canonical and refused files stay as they are; --format --check writes nothing.
 run 0 "" "" --format canonical.bt
 run 1 "loose.bt: not formatted" "" --format --check loose.bt canonical.bt
-[ "$(cat loose.bt)" = '{ "version": 1 }' ] || fail "--format --check wrote loose.bt"
+[ "$(cat loose.bt)" = '{ "version": 1, "nodes": null }' ] || fail "--format --check wrote loose.bt"
 run 1 "loose.bt: formatted
 bad.bt: Failed to parse blend graph file. Error: *" "" --format loose.bt bad.bt
 [ "$(cat loose.bt)" = '{"nodes":null,"version":1}' ] || fail "--format did not rewrite loose.bt: $(cat loose.bt)"
 cmp -s bad.bt "$data/malformed.bt" || fail "--format changed a file it refused"
+run 1 'settings.json: not a blend tree: the document has no "nodes"' "" --format settings.json
+[ "$(cat settings.json)" = '{"theme":"dark"}' ] || fail "--format rewrote a file that is no blend tree"
+
+# --lint: a sound tree gives no line; one line per problem, exit 1 on an error.
+run 0 "" "" --lint good.bt
+printf '{"nodes":[{"id":1,"pos":[0,0],"type":"actor"}]}' > lonely.bt
+run 1 'lonely.bt: actor at (0, 0): error: its input "input" is not connected' "" --lint good.bt lonely.bt
+run 2 "" "pelmora: --lint needs at least one file; see 'pelmora --help'" --lint
 
 # --render draws without a display; a refused file gives no picture.
 run 0 "" "" --render good.bt -o good.png --size 320x200
 [ "$(head -c 8 good.png | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] || fail "good.png is not a PNG"
 [ "$(od -An -tx1 -j16 -N8 good.png | tr -d ' \n')" = "00000140000000c8" ] || fail "good.png is not 320x200"
-run 1 "" "missing.bt: Failed to open file." --render missing.bt -o missing.png
+run 1 "" "missing.bt: Failed to open file.
+missing.bt: *" --render missing.bt -o missing.png
 [ ! -e missing.png ] || fail "a picture was written for a missing file"
 
 # The version-control tools answer as diff does: 0 the same, 1 different, 2 trouble.
@@ -86,8 +97,11 @@ run 0 "1 anim at (16, 256) file=\"\" syncId=0
 3 fixed_val at (-200, 400) val=0.5
 3.output -> 1.speedMod
 1.output -> 2.input" "" --text 'wälk 歩く.bt'
-run 2 "" "missing.bt: Failed to open file." --diff good.bt missing.bt
-run 1 "" "missing.bt: Failed to open file." --text missing.bt
+run 2 "" "missing.bt: Failed to open file.
+missing.bt: *" --diff good.bt missing.bt
+run 1 "" "missing.bt: Failed to open file.
+missing.bt: *" --text missing.bt
+run 1 "" 'settings.json: not a blend tree: the document has no "nodes"' --text settings.json
 run 2 "" "bad.bt: Failed to parse blend graph file. Error: *" --merge good.bt bad.bt good.bt
 cmp -s bad.bt "$data/malformed.bt" || fail "--merge changed a file it refused"
 
@@ -107,7 +121,9 @@ else
   }
   cmd_run "$twin --check good.bt && echo ok" "good.bt: ok (3 nodes, 2 links)
 ok"
+  # The reason is the system's own words, as Wine words them.
   cmd_run "$twin --check missing.bt || echo refused %errorlevel%" "missing.bt: Failed to open file.
+missing.bt: File not found
 refused 1"
   # (No blank in the name: Wine hands cmd the quotes around one escaped.)
   cp good.bt 歩く.bt

@@ -7,6 +7,7 @@
 #include "default_graph.h"
 #include "graph_fixture.h"
 #include "refused_files.h"
+#include "system_reasons.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -240,12 +241,16 @@ TEST_F(ReaderTest, ReadsFromDisk)
     EXPECT_EQ(Save(), kDefaultGraph);
 
     const std::string before = Save();
-    for (const char* unreadable : {PELMORA_TEST_DATA "/no such file.bt", PELMORA_TEST_DATA})
+    const std::pair<std::string, std::string> unreadable[] = {
+        {PELMORA_TEST_DATA "/no such file.bt", kNoSuchFile},
+        {PELMORA_TEST_DATA, "is a folder"},
+    };
+    for (const auto& [path, reason] : unreadable)
     {
-        SCOPED_TRACE(unreadable);
-        const LoadOutcome outcome = ReadBlendGraph(editor, unreadable);
+        SCOPED_TRACE(path);
+        const LoadOutcome outcome = ReadBlendGraph(editor, path);
         EXPECT_EQ(outcome.result, LoadResult::CannotOpen);
-        EXPECT_EQ(outcome.message, "Failed to open file.");
+        EXPECT_EQ(outcome.message, "Failed to open file.\n" + fs::path(path).u8string() + ": " + reason);
         EXPECT_EQ(Save(), before);
     }
 }

@@ -35,6 +35,13 @@ inline const std::vector<FailedCase>& RefusedFiles()
         {"a truncated UTF-8 sequence in a string", "[\"\xC3", LoadResult::CannotParse,
          "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 4: "
          "syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xEF\xBF\xBD'"},
+        // The parser stops at a zero byte; what follows the document still counts.
+        {"a tree, a zero byte and more", std::string("{\"nodes\":[]}\0garbage", 20), LoadResult::CannotParse,
+         "Failed to parse blend graph file. Error: parse error at line 1, column 13: a zero byte follows the "
+         "document; expected end of input"},
+        {"a number and a zero byte", std::string("123\0", 4), LoadResult::CannotParse,
+         "Failed to parse blend graph file. Error: parse error at line 1, column 4: a zero byte follows the "
+         "document; expected end of input"},
         // JSON but no blend tree: the default graph replaces it.
         {"document is an array", "[1]", LoadResult::Failed,
          "[json.exception.type_error.305] cannot use operator[] with a string argument with array"},

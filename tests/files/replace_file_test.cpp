@@ -9,6 +9,7 @@
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -146,6 +147,7 @@ struct Failure
     const char* path; // in the test's folder, beside "walk.bt", the file that must survive
     std::function<void(const fs::path& path)> arm;
     std::function<void()> disarm;
+    const char* reason; // what the failure says; empty: the system's words, whatever they are
 };
 
 TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
@@ -158,8 +160,9 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
     ::getrlimit(RLIMIT_FSIZE, &fileSize);
 #endif
     const Failure failures[] = {
-        {"missing folder", "gone/walk.bt", [](const fs::path&) {}, [] {}},
-        {"target is a folder", "folder.bt", [](const fs::path& path) { fs::create_directory(path); }, [] {}},
+        {"missing folder", "gone/walk.bt", [](const fs::path&) {}, [] {}, ""},
+        {"target is a folder", "folder.bt", [](const fs::path& path) { fs::create_directory(path); }, [] {},
+         "is a folder"},
         {"read-only file in a writable folder", "walk.bt",
          [this](const fs::path& path) {
              fs::permissions(folder, fs::perms(0777));
@@ -174,16 +177,22 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
 #endif
              fs::permissions(folder, fs::perms(0755));
              fs::permissions(folder / "walk.bt", fs::perms(0644));
-         }},
+         },
+         "is read-only"},
 #ifdef _WIN32
         {"file held open by another program", "walk.bt",
          [&](const fs::path& path) {
              holder = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
              ASSERT_NE(holder, INVALID_HANDLE_VALUE);
          },
-         [&] { CloseHandle(holder); }},
-        {"name Windows refuses", "walk?.bt", [](const fs::path&) {}, [] {}},
+         [&] { CloseHandle(holder); }, ""},
+        {"name Windows refuses", "walk?.bt", [](const fs::path&) {}, [] {}, ""},
 #else
+        // The superuser may write anything, but a file without a write bit
+        // was made read-only on purpose.
+        {"file without write bits, as whoever runs the test", "walk.bt",
+         [](const fs::path& path) { fs::permissions(path, fs::perms(0444)); },
+         [this] { fs::permissions(folder / "walk.bt", fs::perms(0644)); }, "is read-only"},
         {"read-only folder", "walk.bt",
          [this](const fs::path&) {
              fs::permissions(folder, fs::perms(0555));
@@ -192,7 +201,8 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
          [this] {
              RestorePrivileges();
              fs::permissions(folder, fs::perms(0755));
-         }},
+         },
+         "Permission denied"},
         {"write fails part way (file size limit)", "walk.bt",
          [&](const fs::path&) {
              ::signal(SIGXFSZ, SIG_IGN);
@@ -200,7 +210,7 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
              small.rlim_cur = 1000;
              ::setrlimit(RLIMIT_FSIZE, &small);
          },
-         [&] { ::setrlimit(RLIMIT_FSIZE, &fileSize); }},
+         [&] { ::setrlimit(RLIMIT_FSIZE, &fileSize); }, "File too large"},
 #endif
     };
     for (const Failure& failure : failures)
@@ -209,10 +219,14 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
         Write(target, "old contents");
         const fs::path path = folder / failure.path;
         failure.arm(path);
-        const bool replaced = ReplaceFileContents(path, std::string(50000, 'n'));
+        const FileResult replaced = ReplaceFileContents(path, std::string(50000, 'n'));
         failure.disarm();
 
-        EXPECT_FALSE(replaced);
+        EXPECT_FALSE(replaced.ok);
+        if (*failure.reason)
+            EXPECT_EQ(replaced.reason, failure.reason);
+        else
+            EXPECT_FALSE(replaced.reason.empty());
         EXPECT_EQ(Contents(target), "old contents");
         if (fs::is_directory(path))
         {
@@ -221,6 +235,66 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
         fs::remove_all(folder / "folder.bt");
         EXPECT_EQ(Names(), std::vector<std::string>{"walk.bt"});
     }
+}
+
+#ifndef _WIN32
+// A process killed while it writes leaves nothing beside the file: the
+// signal a file size limit raises kills as abruptly as kill -9, at a moment
+// inside the write that does not depend on timing.
+TEST_F(ReplaceFileTest, AProcessKilledWhileWritingLeavesNothingBehind)
+{
+    const fs::path target = folder / "walk.bt";
+    Write(target, "old contents");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit small = {100000, 100000};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        (void)ReplaceFileContents(target, std::string(1000000, 'n'));
+        ::_exit(0); // not reached: the limit kills the process
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write was not cut off";
+    EXPECT_EQ(Contents(target), "old contents");
+    EXPECT_EQ(Names(), std::vector<std::string>{"walk.bt"});
+}
+
+#endif
+
+// Where a temporary file did get a name and its process died, the next save
+// in that folder removes it; a live process's file and other names stay.
+TEST_F(ReplaceFileTest, ASaveRemovesTemporaryFilesOfProcessesThatEnded)
+{
+#ifdef _WIN32
+    const std::string endedPid = "4294967292"; // far above any process id in use
+    const std::string livePid = std::to_string(GetCurrentProcessId());
+#else
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string endedPid = std::to_string(ended), livePid = std::to_string(::getppid());
+#endif
+    Write(folder / (".walk.bt." + endedPid + "-12345.tmp"), "left by a crash");
+    Write(folder / (".other.bt." + endedPid + "-7.tmp"), "left by a crash");
+    const std::vector<std::string> kept = {
+        ".walk.bt." + livePid + "-12345.tmp", // its process still runs
+        ".walk.bt.12345.tmp",                 // not our pattern
+        "walk.bt." + endedPid + "-1.tmp",     // not hidden
+        ".walk.bt." + endedPid + "-1.txt",
+    };
+    for (const std::string& name : kept)
+        Write(folder / name, "not ours to remove");
+
+    ASSERT_TRUE(ReplaceFileContents(folder / "walk.bt", "new"));
+    std::vector<std::string> expected = kept;
+    expected.push_back("walk.bt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -65,6 +66,23 @@ TEST(QuitWatchTest, ASignalWakesAWaitingModalLoopOnce)
     EXPECT_EQ(wakes.load(), 1);
     EXPECT_FALSE(Blocked(SIGTERM)) << "the signal mask is put back";
     EXPECT_FALSE(Blocked(SIGINT));
+}
+
+// Each signal that means "the session is over" is a request, never the end
+// of the process: SIGHUP comes when the terminal that started us closes.
+TEST(QuitWatchTest, EveryQuitSignalIsARequest)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    {
+        SCOPED_TRACE(strsignal(signal));
+        QuitWatch quit([] {});
+        EXPECT_TRUE(Blocked(signal));
+        kill(getpid(), signal);
+        const auto start = std::chrono::steady_clock::now();
+        while (!quit.Requested() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(quit.Requested());
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "editor.h"
 #include "file_bytes.h"
 #include "render_picture.h"
+#include "system_reasons.h"
 #include "temp_folder.h"
 
 namespace {
@@ -156,7 +157,7 @@ TEST_F(RenderTest, AFileTheEditorRefusesGivesNoPicture)
     const std::string file = (folder / "missing.bt").u8string();
     std::string err;
     EXPECT_EQ(Render(file, output, 64, 64, err), 1);
-    EXPECT_EQ(err, file + ": Failed to open file.\n");
+    EXPECT_EQ(err, file + ": Failed to open file.\n" + file + ": " + kNoSuchFile + "\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "missing.png"));
 }
 

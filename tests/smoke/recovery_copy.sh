@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program keeps a recovery copy in $XDG_STATE_HOME/pelmora: written
-# when it ends on SIGTERM or SIGINT after the graph changed (here: a file named
+# when it ends on SIGTERM, SIGINT or SIGHUP after the graph changed (here: a file named
 # on the command line), with the document's whole path beside it; left alone
 # by a run that changes nothing; opened by "File" > "Recover Last Session..."
 # as an untitled graph that Ctrl+S saves through the dialog, byte for byte.
@@ -57,6 +57,17 @@ app_pid=
 printf '%s' '{"nodes":[{"id":1,"pos":[0.0,0.0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400.0,0.0],"type":"actor"}],"version":1}' > expected-other.bt
 cmp -s "$copy" expected-other.bt || fail "SIGINT did not write the copy: $(cat "$copy")"
 [ "$(cat "$beside")" = "$work/other.bt" ] || fail "the document path beside the copy is: $(cat "$beside")"
+
+# 3b. SIGHUP (the terminal that started the program closed) is a quit request too.
+wait_display
+rm -f "$copy"
+run "$pelmora" "$work/other.bt"
+kill -HUP "$app_pid"
+code=0
+wait "$app_pid" || code=$?
+app_pid=
+[ "$code" -eq 0 ] || fail "exit code after SIGHUP is $code, not 0"
+cmp -s "$copy" expected-other.bt || fail "SIGHUP did not write the copy: $(cat "$copy" 2>&1)"
 
 # 4. The menu entry opens the copy as an untitled graph: Ctrl+S asks for a name.
 wait_display

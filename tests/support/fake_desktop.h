@@ -31,7 +31,7 @@ struct FakeDesktop
         fake.now = [] { return std::time_t(1700000000); };
         fake.writeFile = [this](const std::filesystem::path& path, const std::string& bytes) {
             ++writes;
-            return !failWrites && ReplaceFileContents(path, bytes);
+            return failWrites ? FileFailure("No space left on device") : ReplaceFileContents(path, bytes);
         };
         return fake;
     }

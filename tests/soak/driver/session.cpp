@@ -266,11 +266,11 @@ Platform SoakSession::FakeDesktop()
     // plainly: the soak needs no flush to disk.
     fake.stateFolder = [this] { return folder_ / "state"; };
     fake.recoveryInterval = std::chrono::hours(24);
-    fake.writeFile = [this](const fs::path& path, const std::string& bytes) {
+    fake.writeFile = [this](const fs::path& path, const std::string& bytes) -> FileResult {
         if (path.parent_path() == folder_ / "state")
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            return bool(out << bytes);
+            return out << bytes ? FileResult{} : FileFailure("cannot write the recovery copy");
         }
         if (quit_)
             fault_ = "a file was written after a quit request: " + path.string();
@@ -279,7 +279,7 @@ Platform SoakSession::FakeDesktop()
         if (std::mismatch(root.begin(), root.end(), parent.begin(), parent.end()).first != root.end())
         {
             fault_ = "a save outside the soak's folder: " + path.string();
-            return false;
+            return FileFailure("outside the soak's folder");
         }
         return ReplaceFileContents(path, bytes);
     };

@@ -37,5 +37,5 @@ cmp -s broken.bt "$data/malformed.bt" || fail "the malformed file was changed"
 printf '["\xc3\xa9\xe6\xad\xa9\x01"]' > quoted.bt
 expect_error quoted.bt 'Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 8: syntax error while parsing value - invalid string: control character U+0001 (SOH) must be escaped to \\u0001; last read: '"'"'\"\00e9\6b69<U+0001>'"'"
 
-expect_error NUL 'Failed to open file.'
+expect_error NUL 'Failed to open file.\nNUL: is not a regular file (a pipe, a device or a socket)'
 echo "PASSED"

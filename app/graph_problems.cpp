@@ -1,0 +1,54 @@
+#include "graph_problems.h"
+
+#include "editor.h"
+#include "history.h"
+#include "lint.h"
+
+namespace {
+
+uint64_t Mix(uint64_t hash, uint64_t value)
+{
+    value *= 0x9E3779B97F4A7C15ull;
+    value ^= value >> 29;
+    return hash * 0x100000001B3ull + value;
+}
+
+// Every change to the graph counts, and so does every step taken or taken
+// back: a move (which the reasons' positions follow) is one.
+uint64_t Fingerprint(const Editor& editor)
+{
+    uint64_t hash = Mix(editor.StructureRevision(), editor.nodes.size());
+    if (editor.history)
+        hash = Mix(Mix(hash, editor.history->UndoCount()), editor.history->StepCount());
+    return hash;
+}
+
+} // namespace
+
+void RefreshGraphProblems(Editor& editor)
+{
+    Editor::ProblemMarkers& problems = editor.problems;
+    const uint64_t fingerprint = Fingerprint(editor);
+    if (problems.found && fingerprint == problems.fingerprint)
+        return;
+    problems.reasons.clear();
+    const std::vector<GraphProblem> found = LintGraph(editor);
+    for (const GraphProblem& problem : found)
+        for (uint64_t node : problem.nodes)
+        {
+            std::string& reasons = problems.reasons[node];
+            if (!reasons.empty())
+                reasons += '\n';
+            reasons += (problem.level == ProblemLevel::Error ? "Error: " : "Warning: ") + problem.reason;
+        }
+    problems.count = found.size();
+    problems.fingerprint = fingerprint;
+    problems.found = true;
+}
+
+std::string ProblemCountText(size_t count)
+{
+    if (count == 0)
+        return {};
+    return std::to_string(count) + (count == 1 ? " problem" : " problems");
+}
