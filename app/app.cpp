@@ -13,6 +13,7 @@
 #include "editor.h"
 #include "file_commands.h"
 #include "graph_problems.h"
+#include "node_menu.h"
 #include "platform.h"
 #include "recovery_copy.h"
 #include "ui_fonts.h"
@@ -110,20 +111,24 @@ bool AppUpdateFonts()
 
 bool AppFontsPending() { return Fonts() && Fonts()->HasPending(); }
 
-std::string TimeOfDayText()
+std::string LocalTimeText(std::time_t time, const char* format)
 {
-    const Platform& platform = CurrentPlatform();
-    const std::time_t now = platform.now ? platform.now() : std::time(nullptr);
     std::tm local{};
 #ifdef _WIN32
-    localtime_s(&local, &now);
+    localtime_s(&local, &time);
 #else
-    localtime_r(&now, &local);
+    localtime_r(&time, &local);
 #endif
     std::ostringstream text;
     text.imbue(std::locale::classic());
-    text << std::put_time(&local, "%I:%M:%S %p");
+    text << std::put_time(&local, format);
     return text.str();
+}
+
+std::string TimeOfDayText()
+{
+    const Platform& platform = CurrentPlatform();
+    return LocalTimeText(platform.now ? platform.now() : std::time(nullptr), "%I:%M:%S %p");
 }
 
 bool AppSetScale(float scale)
@@ -169,6 +174,7 @@ void AppInit(ImGuiIO& io)
             Fonts()->Note(text, end);
     };
     StartRecoveryCopies();
+    AnnounceRecoveryCopy();
 }
 
 void AppFrame(ImGuiIO& io)
@@ -182,6 +188,7 @@ void AppFrame(ImGuiIO& io)
     HandleEditShortcuts();
     if (editor)
         RefreshGraphProblems(*editor);
+    HandleNodeShortcuts();
     // What is typed this frame may be new to the fonts (a popup's field, say).
     if (Fonts())
         for (const ImWchar typed : io.InputQueueCharacters)
@@ -191,6 +198,7 @@ void AppFrame(ImGuiIO& io)
     {
         ShowFileMenu();
         ShowEditMenu();
+        ShowNodeMenu();
         const char* status = statusText.c_str();
         const char* statusEnd = status + statusText.size();
         if (Fonts())

@@ -2,6 +2,7 @@
 // hooks the frame loop calls.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -53,3 +54,5 @@ ImFont* LoadSystemFont(const char* faceName, float sizePixels, ImGuiIO& io);
 
 // The local time of day, as in "09:05:07 PM".
 std::string TimeOfDayText();
+// `time` in local time, formatted as std::put_time does in the classic locale.
+std::string LocalTimeText(std::time_t time, const char* format);

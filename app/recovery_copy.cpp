@@ -22,6 +22,7 @@
 #include "blend_file.h"
 #include "editor.h"
 #include "graph_snapshot.h"
+#include "history.h"
 #include "platform.h"
 
 namespace fs = std::filesystem;
@@ -211,6 +212,7 @@ struct RecoveryCopies
     Clock::time_point lastCopy;
     std::unique_ptr<EarlierCopy> earlier; // while there is a folder
     std::unique_ptr<RecoveryWriter> writer;
+    std::string notice; // the status line's word of an earlier copy, while it shows
 };
 
 RecoveryCopies& Copies()
@@ -273,9 +275,42 @@ void StartRecoveryCopies()
     }
 }
 
+// "14:02": the local time a file was last written.
+std::string WrittenAt(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_time_type written = fs::last_write_time(path, error);
+    if (error)
+        return std::string();
+    const auto system = std::chrono::system_clock::now() +
+                        std::chrono::duration_cast<std::chrono::system_clock::duration>(written - fs::file_time_type::clock::now());
+    return LocalTimeText(std::chrono::system_clock::to_time_t(system), "%H:%M");
+}
+
+void AnnounceRecoveryCopy()
+{
+    RecoveryCopies& copies = Copies();
+    copies.notice.clear();
+    if (!copies.earlier || !HasRecoveryCopy())
+        return;
+    const std::string at = WrittenAt(copies.earlier->Files().graph);
+    copies.notice = "Recovery copy " + (at.empty() ? std::string() : "from " + at + " ") +
+                    "available: File > Recover Last Session...";
+    statusText = copies.notice;
+}
+
 void UpdateRecoveryCopy()
 {
     RecoveryCopies& copies = Copies();
+    // The word of an earlier copy goes with the first change; a load or a
+    // save has put its own text there already.
+    if (!copies.notice.empty())
+    {
+        if (statusText == copies.notice && editor && editor->history->CanUndo())
+            statusText.clear();
+        if (statusText != copies.notice)
+            copies.notice.clear();
+    }
     if (!copies.writer || !editor)
         return;
     const Clock::time_point now = Clock::now();

@@ -20,8 +20,14 @@
 
 // From AppInit, once the editor exists.
 void StartRecoveryCopies();
+// From AppInit, after StartRecoveryCopies: when an earlier session's copy is
+// on disk, the status line says so ("Recovery copy from 14:02 available:
+// File > Recover Last Session...") until the graph first changes, or a file
+// is loaded or saved.
+void AnnounceRecoveryCopy();
 // From AppFrame, after the canvas: hands a copy to the worker once the
-// interval has passed since the last one.
+// interval has passed since the last one, and ends the word of an earlier
+// copy once the graph has changed.
 void UpdateRecoveryCopy();
 // How long until UpdateRecoveryCopy next hands a copy over; the most there
 // is when this run keeps no copies. The loop wakes for it while idle.

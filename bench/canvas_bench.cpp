@@ -7,6 +7,9 @@
 //   canvas/drag/N         node 0 dragged by its title 50 px back and forth
 //   canvas/overview/N     framed so that all N nodes are on screen
 //   canvas/first_frame/N  the first frame of a new context holding the graph
+//   canvas/minimap/N      as canvas/local, with the minimap shown
+//   canvas/minimap_drag/N as canvas/drag, with the minimap shown (its picture
+//                         is made again in every frame a node moves)
 #define IMGUI_DEFINE_MATH_OPERATORS
 #include <cstdio>
 #include <memory>
@@ -38,6 +41,12 @@ struct BenchGraph
         nodekit::PushStyleVar(nodekit::StyleVar_LinkStrength, 120.0f);
         sample.DrawNodesAndLinks();
         nodekit::PopStyleVar();
+        if (minimap)
+        {
+            nodekit::Suspend();
+            nodekit::Minimap();
+            nodekit::Resume();
+        }
         nodekit::End();
         nodekit::SetCurrentEditor(nullptr);
         ImGui::End();
@@ -45,6 +54,7 @@ struct BenchGraph
 
     SampleGraph sample;
     nodekit::EditorContext* context = nullptr;
+    bool minimap = false;
 };
 
 const ImVec2 Display(1600, 1000);
@@ -121,11 +131,12 @@ void Report(benchmark::State& state, double baseMegabytes, int n)
     state.counters["grown_MB"] = ResidentMegabytes() - baseMegabytes;
 }
 
-void Local(benchmark::State& state)
+void Local(benchmark::State& state, bool minimap)
 {
     const int n = static_cast<int>(state.range(0));
     const double base = ResidentMegabytes();
     Scene scene(n);
+    scene.graph.minimap = minimap;
     scene.ui.MouseMove(ImVec2(1475, 200));
     scene.Settle();
     for (auto _ : state)
@@ -133,11 +144,12 @@ void Local(benchmark::State& state)
     Report(state, base, n);
 }
 
-void Drag(benchmark::State& state)
+void Drag(benchmark::State& state, bool minimap)
 {
     const int n = static_cast<int>(state.range(0));
     const double base = ResidentMegabytes();
     Scene scene(n);
+    scene.graph.minimap = minimap;
     scene.Settle();
     const ImVec2 grip(30, 14); // on node 0's title
     scene.ui.MouseMove(grip);
@@ -220,7 +232,9 @@ void SteadySizes(benchmark::internal::Benchmark* bench)
 
 } // namespace
 
-BENCHMARK(Local)->Name("canvas/local")->Apply(SteadySizes);
-BENCHMARK(Drag)->Name("canvas/drag")->Apply(SteadySizes);
+BENCHMARK_CAPTURE(Local, plain, false)->Name("canvas/local")->Apply(SteadySizes);
+BENCHMARK_CAPTURE(Drag, plain, false)->Name("canvas/drag")->Apply(SteadySizes);
+BENCHMARK_CAPTURE(Local, minimap, true)->Name("canvas/minimap")->Apply(SteadySizes);
+BENCHMARK_CAPTURE(Drag, minimap, true)->Name("canvas/minimap_drag")->Apply(SteadySizes);
 BENCHMARK(Overview)->Name("canvas/overview")->Apply(Sizes);
 BENCHMARK(FirstFrame)->Name("canvas/first_frame")->Apply(Sizes);

@@ -90,9 +90,15 @@ void Editor::Draw()
     HandleDelete();
     if (!createPopupOpen)
         newNodePosition = ImGui::GetMousePos();
+    HandlePaletteRequests();
+    HandleFindStep();
 
     nodekit::Suspend();
+    ShowMinimap();
     ShowCreatePopup();
+    ShowPalette();
+    ShowEmptyCanvasHint();
+    ShowFindBar();
     nodekit::Resume();
 
     nodekit::PopStyleVar(1);
@@ -152,6 +158,7 @@ void Editor::DrawNode(Node& node)
     layout.Header(node.color);
     TextOf(node.name);
     layout.EndHeader();
+    nodekit::SetNodeHeader(layout.headerColor, layout.headerMax.y, node.name.data(), node.name.data() + node.name.size());
 
     ImGui::BeginGroup();
     for (Pin& pin : node.inputs)

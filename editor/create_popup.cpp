@@ -1,6 +1,6 @@
-// "Create New Node": every node type under its category, opened by dropping
-// a link on empty canvas. The new node lands at the drop point and is linked
-// to the pin the drag came from when one of its pins fits.
+// "Create New Node": every node type under its category, with a search,
+// opened by dropping a link on empty canvas. The new node lands at the drop
+// point and is linked to the pin the drag came from when one of its pins fits.
 #include "editor.h"
 #include "history.h"
 #include "nodekit.h"
@@ -15,30 +15,16 @@ Pin* Editor::FindNewNodeLinkPin()
 
 void Editor::ShowCreatePopup()
 {
+    chooser_.KeepOnScreen();
     if (!ImGui::BeginPopup("Create New Node"))
     {
         createPopupOpen = false;
         return;
     }
-    ImGui::Dummy(ImVec2(0, 4));
-
-    Node* created = nullptr;
-    for (const auto& [categoryName, category] : GetNodeCategories())
-    {
-        if (!ImGui::BeginMenu(categoryName.c_str()))
-            continue;
-        for (const NodeType* type : GetNodeTypes())
-        {
-            if (type->category != category)
-                continue;
-            const std::string name(type->name);
-            if (ImGui::MenuItem(name.c_str()))
-                created = AddNode(*type);
-        }
-        ImGui::EndMenu();
-    }
-
-    ImGui::Dummy(ImVec2(0, 4));
+    const Pin* linkPin = FindNewNodeLinkPin();
+    const NodeType* chosen = linkPin ? chooser_.Show(true, linkPin->kind, linkPin->direction == PinDirection::Output)
+                                     : chooser_.Show(false, PinKind::Data, false);
+    Node* created = chosen ? AddNode(*chosen) : nullptr;
     if (created)
     {
         createPopupOpen = false;

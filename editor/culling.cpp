@@ -102,7 +102,8 @@ void Editor::MeasureNewNodes()
 
 bool Editor::WantsFrame() const
 {
-    if (layoutPending_ || selectAfterDraw_ || GraphChanged())
+    // A palette or a find step asked for acts in the next frame.
+    if (layoutPending_ || selectAfterDraw_ || paletteRequested_ || findStep_ != 0 || GraphChanged())
         return true;
     CurrentCanvas canvas(context);
     return nodekit::IsLayoutPending();

@@ -16,6 +16,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "catalogue.h"
+#include "find.h"
+#include "node_chooser.h"
 #include "id_table.h"
 #include "imgui.h"
 
@@ -97,6 +99,9 @@ public:
     uint64_t newNodeLinkPinId = 0; // the pin whose drag asked for the create popup
     uint64_t newLinkPinId = 0;     // the pin being dragged over empty canvas
     ImVec2 newNodePosition = ImVec2(0, 0);
+    // The Add Node palette: open, and the canvas point its node goes to.
+    bool paletteOpen = false;
+    ImVec2 palettePosition = ImVec2(0, 0);
 
     nodekit::EditorContext* context = nullptr;
     int32_t lastId = 0;
@@ -166,6 +171,24 @@ public:
 
     // The canvas, once per frame inside the current window.
     void Draw();
+    // Opens the Add Node palette in the next frame: at the mouse when it is
+    // over the canvas, else in the middle of the view.
+    void RequestPalette() { paletteRequested_ = true; }
+
+    // The find bar over the canvas: Ctrl+F opens it with the keyboard in its
+    // field; a step selects the next (or previous) match and frames it.
+    void OpenFind();
+    void StepFind(bool forward) { findStep_ = forward ? 1 : -1; }
+    bool FindOpen() const { return finder_.open; }
+    bool FindFieldActive() const { return findFieldActive_; }
+    const NodeFinder& Finder() const { return finder_; }
+
+    // The minimap in the canvas's lower-right corner: shown by itself while
+    // the nodes reach beyond the view, until the user shows or hides it.
+    void ToggleMinimap();
+    bool MinimapShown() const { return minimapShown_; }
+
+
     // The display's UI scale (1 at 96 dpi) and Dear ImGui's style before the
     // shell scaled it: the canvas lays out in those sizes and draws them
     // `scale` times larger, so a graph looks the same at every scale.
@@ -210,6 +233,14 @@ private:
     // RemoveLink for every link whose id is in `ids`, in one sweep.
     void RemoveLinks(const std::unordered_set<uint64_t>& ids);
     void ShowCreatePopup();
+    // Right-click on empty canvas, Tab or Shift+A over the canvas, or a request.
+    void HandlePaletteRequests();
+    void ShowPalette();
+    void ShowEmptyCanvasHint();
+    // The step asked for, while the canvas is current and not suspended.
+    void HandleFindStep();
+    void ShowFindBar();
+    void ShowMinimap();
     // The pin the popup links to, if the graph still holds it: a load that
     // replaced the graph meanwhile may have given its id to another pin.
     Pin* FindNewNodeLinkPin();
@@ -245,6 +276,15 @@ private:
     uint64_t editedPinId_ = 0;
     std::string editedLabel_;
     bool editedFieldActive_ = false;
+    // The search and menus of whichever node popup is open.
+    NodeChooser chooser_;
+    bool paletteRequested_ = false;
+    NodeFinder finder_;
+    int findStep_ = 0; // +1 next, -1 previous
+    bool findFieldActive_ = false;
+    enum class MinimapChoice { Auto, Shown, Hidden } minimapChoice_ = MinimapChoice::Auto;
+    bool minimapShown_ = false; // as of the last frame
+    ImVec2 paletteScreen_ = ImVec2(0, 0); // where the palette opens
     // The selection the next frame applies.
     bool selectAfterDraw_ = false;
     std::vector<uint64_t> nodesToSelect_;

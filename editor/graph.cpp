@@ -114,6 +114,7 @@ void Editor::ForgetGestures()
     newNodeLinkPinId = 0;
     newLinkPinId = 0;
     ++graphGeneration_;
+    finder_.Forget(); // its matches name nodes of the old graph
     editedPinId_ = 0;
     selectAfterDraw_ = false;
     CurrentCanvas canvas(context);

@@ -287,6 +287,7 @@ bool History::Commit(Editor& editor, StepKind kind, std::string_view label)
     case StepKind::Paste: step->name = "Paste " + Counted(come, "Node"); break;
     case StepKind::Duplicate: step->name = "Duplicate " + Counted(come, "Node"); break;
     case StepKind::Replace: step->name = std::string(label); break;
+    case StepKind::Add: step->name = "Add " + (label.empty() ? std::string("Node") : std::string(label)); break;
     }
     return Keep(std::move(step));
 }

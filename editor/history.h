@@ -32,6 +32,7 @@ enum class StepKind : int
     Paste,
     Duplicate,
     Replace,   // the whole graph, named by the label (the command)
+    Add,       // a node from the Add Node palette, named by the label (its type)
 };
 
 // What replacing the whole graph changes besides the graph: the shell's

@@ -33,7 +33,7 @@ void ShowLabel(const char* text, const ImVec4& color)
 
 void Editor::HandleCreate()
 {
-    if (createPopupOpen)
+    if (createPopupOpen || paletteOpen)
         return;
     if (nodekit::BeginCreate(ImVec4(1, 1, 1, 1), 2.0f))
     {
@@ -88,7 +88,7 @@ void Editor::HandleCreate()
 
 void Editor::HandleDelete()
 {
-    if (createPopupOpen)
+    if (createPopupOpen || paletteOpen)
         return;
     if (nodekit::BeginDelete())
     {

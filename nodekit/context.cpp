@@ -173,6 +173,7 @@ void FreeLink(EditorContext& ed, int index)
     link = LinkData();
     ed.freeLinks.push_back(index);
     --ed.liveLinks;
+    ++ed.shapeChanges;
 }
 
 // Nodes and links the caller did not submit in the last frame are gone,

@@ -25,6 +25,52 @@ ImU32 BorderColor(const EditorContext& ed, const NodeData& node, float* width)
     return ed.style.NodeBorderColor;
 }
 
+// The header colour over the node's background, as a header band looks.
+ImU32 HeaderOverBackground(ImU32 header, ImU32 background)
+{
+    const int a = static_cast<int>(header >> IM_COL32_A_SHIFT & 0xFF);
+    auto channel = [&](int shift) {
+        const int h = static_cast<int>(header >> shift & 0xFF), b = static_cast<int>(background >> shift & 0xFF);
+        return static_cast<ImU32>((h * a + b * (255 - a)) / 255) << shift;
+    };
+    return channel(IM_COL32_R_SHIFT) | channel(IM_COL32_G_SHIFT) | channel(IM_COL32_B_SHIFT) |
+           (background & IM_COL32_A_MASK);
+}
+
+// A node too small to read: its background with the header band, and the
+// title in a size that can still be read, clipped to the node. Below a few
+// pixels of height the whole box takes the header's colour, one rectangle
+// as a plain box was.
+void DrawNodeSummary(EditorContext& ed, const NodeData& node, ImDrawList* drawList, float rounding)
+{
+    // A node smaller than a pixel still shows as one, where it is.
+    const float pixel = 1.0f / ed.zoom;
+    ImRect rect = node.Rect();
+    rect.Max = ImVec2(ImMax(rect.Max.x, rect.Min.x + pixel), ImMax(rect.Max.y, rect.Min.y + pixel));
+    const ImU32 background = ed.style.NodeBackgroundColor;
+    if (node.headerColor == 0)
+    {
+        drawList->AddRectFilled(rect.Min, rect.Max, background, rounding);
+        return;
+    }
+    const ImU32 header = HeaderOverBackground(node.headerColor, background);
+    const float screenHeight = rect.GetHeight() * ed.zoom;
+    const float titlePixels = ImMin(ed.style.SummaryTitleHeight * ed.displayScale, screenHeight - 2.0f);
+    if (titlePixels < ed.style.SummaryTitleMinHeight * ed.displayScale || node.title.empty())
+    {
+        drawList->AddRectFilled(rect.Min, rect.Max, header, rounding);
+        return;
+    }
+    const float unit = 1.0f / ed.zoom;
+    const float bandBottom = ImMin(rect.Min.y + ImMax(node.headerHeight, (titlePixels + 4.0f) * unit), rect.Max.y);
+    drawList->AddRectFilled(rect.Min, rect.Max, background, rounding);
+    drawList->AddRectFilled(rect.Min, ImVec2(rect.Max.x, bandBottom), header, rounding, ImDrawFlags_RoundCornersTop);
+    const ImVec4 clip(rect.Min.x + 2.0f * unit, rect.Min.y, rect.Max.x - 2.0f * unit, bandBottom);
+    const char* title = node.title.c_str();
+    drawList->AddText(ImGui::GetFont(), titlePixels * unit, ImVec2(rect.Min.x + 4.0f * unit, rect.Min.y + 2.0f * unit),
+                      IM_COL32_WHITE, title, title + node.title.size(), 0.0f, &clip);
+}
+
 } // namespace
 
 void DrawBackground(EditorContext& ed, ImDrawList* drawList)
@@ -69,10 +115,7 @@ void DrawNodeFrame(EditorContext& ed, const NodeData& node, ImDrawList* drawList
     if (simple)
     {
         const float rounding = ed.style.NodeRounding * ed.zoom >= 1.0f ? ed.style.NodeRounding : 0.0f;
-        // A node smaller than a pixel still shows as one, where it is.
-        const float pixel = 1.0f / ed.zoom;
-        const ImVec2 max(ImMax(rect.Max.x, rect.Min.x + pixel), ImMax(rect.Max.y, rect.Min.y + pixel));
-        drawList->AddRectFilled(rect.Min, max, ed.style.NodeBackgroundColor, rounding);
+        DrawNodeSummary(ed, node, drawList, rounding);
         if (node.selected || node.id == ed.hoveredNode)
             drawList->AddRect(rect.Min, rect.Max, border, rounding, 0, ImMax(width, 2.0f / ed.zoom));
         return;

@@ -148,7 +148,7 @@ bool IsTextFieldActive()
 void UpdateHover(EditorContext& ed)
 {
     ed.hoveredNode = ed.hoveredPin = ed.hoveredLink = 0;
-    if (!ed.hovered || ed.panning)
+    if (!ed.hovered || ed.panning || ed.onMinimap)
         return;
     const ImVec2 p = ed.mouseCanvas;
     int best = -1, bestRank = -2;
@@ -202,7 +202,7 @@ void UpdateMouse(EditorContext& ed)
     const int button = ed.config.SelectButtonIndex;
     if (ed.press == Press::None)
     {
-        if (ed.hovered && ImGui::IsMouseClicked(button) && MayTakeClick(ed))
+        if (ed.hovered && !ed.onMinimap && ImGui::IsMouseClicked(button) && MayTakeClick(ed))
             PressAt(ed);
         return;
     }
@@ -242,7 +242,7 @@ void UpdateMouse(EditorContext& ed)
 // (the mouse moved off it and pressed at once) is ours if no widget took it.
 void TakeLateClick(EditorContext& ed)
 {
-    if (ed.press == Press::None && ed.hovered && ImGui::IsMouseClicked(ed.config.SelectButtonIndex) &&
+    if (ed.press == Press::None && ed.hovered && !ed.onMinimap && ImGui::IsMouseClicked(ed.config.SelectButtonIndex) &&
         GImGui->HoveredId == ed.canvasId)
         PressAt(ed);
 }

@@ -324,6 +324,8 @@ bool DeclareLink(EditorContext& ed, int index, PinId startPinId, PinId endPinId)
         DropGeometry(ed, index);
         changed = true;
     }
+    if (changed)
+        ++ed.shapeChanges;
     // A link's curve follows its pins as they move or are laid out again,
     // so an unchanged link need not look at them.
     if ((link.hasGeometry && link.strength == ed.style.LinkStrength) || ResolveLinkEnds(ed, link))

@@ -44,7 +44,7 @@ struct Config
     int DragButtonIndex = 0;        // drags nodes
     int SelectButtonIndex = 0;      // clicks and box selection
     int NavigateButtonIndex = 1;    // pans the view
-    int ContextMenuButtonIndex = 1; // a click without movement: reserved, does nothing
+    int ContextMenuButtonIndex = 1; // a click without movement on empty canvas: IsBackgroundClicked
 };
 
 enum StyleVar
@@ -78,6 +78,10 @@ struct Style
     // Below this on-screen text height (pixels) nodes are drawn as plain
     // boxes and BeginNode lets the caller skip their contents.
     float SimplifiedTextHeight = 4.0f;
+    // Such a node still shows its header colour and its title, drawn this
+    // many pixels high, clipped to the node; not below the minimum height.
+    float SummaryTitleHeight = 13.0f;
+    float SummaryTitleMinHeight = 7.0f;
     // How many off-screen nodes that need measuring (never laid out yet, or
     // placed anew) BeginNode lets through per frame; the others return false
     // and follow in the next frames. Nodes on screen are always laid out.
@@ -115,6 +119,10 @@ bool IsSuspended();
 // in the order submitted, a node the user clicked or dragged on top.
 bool BeginNode(NodeId id);
 void EndNode();
+// What the node shows when the zoom makes its contents unreadable, and its
+// colour in the minimap: the header colour, the header's bottom edge (canvas
+// y) and the title. Between BeginNode and EndNode.
+void SetNodeHeader(ImU32 color, float headerBottom, const char* title, const char* titleEnd = nullptr);
 // Paints above the node's background and below its widgets, in canvas coordinates.
 ImDrawList* GetNodeBackgroundDrawList(NodeId id);
 
@@ -213,9 +221,22 @@ PinId GetHoveredPin();
 LinkId GetHoveredLink();
 // Whether the mouse was over the canvas at the last Begin.
 bool IsCanvasHovered();
+// True from the Begin that saw a click of the context button (press and
+// release without a drag) that began on empty canvas, until the next Begin.
+bool IsBackgroundClicked();
 // True from the Begin that released a drag of nodes (one that moved them)
 // until the next Begin: the moment a move is complete.
 bool NodeDragEnded();
+
+// The minimap: every node as a rectangle in its header colour, links as
+// faint lines, the visible area as a frame, in the editor's lower-right
+// corner at `size` pixels times the display's scale. A left click or drag
+// in it moves the view there; the canvas takes no left button there, but
+// pans and zooms through it. Between Suspend and Resume, every frame it is
+// shown. Its picture is redrawn only when the nodes or links change.
+void Minimap(const ImVec2& size = ImVec2(240, 160));
+// Whether every node lies within the view.
+bool IsContentInView();
 
 // The view.
 ImVec2 CanvasToScreen(const ImVec2& canvas);

@@ -7,6 +7,7 @@
 
 #define IMGUI_DEFINE_MATH_OPERATORS
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "imgui.h"
@@ -129,6 +130,10 @@ struct NodeData
     int fgChannel = -1;
     int firstPin = -1;     // pins of the last layout, linked through PinData::nextPin
     GridCells cells;
+    // What a node too small to read still shows, from SetNodeHeader.
+    ImU32 headerColor = 0;
+    float headerHeight = 0.0f; // canvas units below the top
+    std::string title;
 
     ImRect Rect() const { return ImRect(pos, ImVec2(pos.x + size.x, pos.y + size.y)); }
 };
@@ -232,6 +237,28 @@ struct DeleteState
     std::vector<int> scratch;
 };
 
+// The minimap's picture: the canvas content rasterised into cells, each row
+// merged into runs of one colour, in the minimap's own pixels. Rebuilt only
+// when the nodes or links change, or the minimap's size does.
+struct MinimapRun
+{
+    float x0, y0, x1, y1;
+    ImU32 color;
+};
+
+struct MinimapPicture
+{
+    uint64_t version = ~0ull; // shapeChanges + nodeMoves it was built for
+    ImVec2 size = ImVec2(0, 0);
+    ImRect content;           // canvas rectangle the picture shows
+    uint64_t boundsVersion = ~0ull;
+    ImRect bounds;            // of every node, as of boundsVersion
+    float scale = 1.0f;       // minimap pixels per canvas unit
+    ImVec2 offset;            // minimap pixel of content.Min
+    std::vector<ImU32> cells;
+    std::vector<MinimapRun> runs;
+};
+
 struct StyleChange
 {
     StyleVar var;
@@ -276,7 +303,8 @@ struct EditorContext
     int waitPass = 0;
 
     // Content bounds for framing and the zoom floor, kept until a node
-    // moves, changes size, comes or goes.
+    // moves, changes size, comes or goes; the minimap's picture also waits
+    // for a change of a link or a header colour.
     uint64_t shapeChanges = 1;
     uint64_t boundsStamp = 0;
     ImRect contentBounds;
@@ -369,11 +397,22 @@ struct EditorContext
     bool dragging = false;
     int dragEndFrame = -1; // the frame whose Begin released a drag of nodes
     bool panning = false;
+    bool contextPressOnEmpty = false; // the context button went down over empty canvas
+    bool backgroundClicked = false;   // ... and came up there this frame, without a drag
     bool boxSelecting = false;
     ImRect boxRect;
 
     CreateState create;
     DeleteState del;
+
+    // The minimap: its screen rectangle as of the last frame (empty: none),
+    // a drag in it, and the cached picture (minimap.cpp).
+    ImRect minimapRect = ImRect(0, 0, 0, 0);
+    int minimapFrame = -1;
+    bool minimapDragging = false;
+    bool onMinimap = false;                 // the mouse is on it (or dragging in it), as of Begin
+    ImGuiWindow* minimapWindow = nullptr;   // its window, which takes the mouse from the canvas
+    MinimapPicture minimap;
 };
 
 extern EditorContext* currentEditor;

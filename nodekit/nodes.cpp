@@ -2,6 +2,7 @@
 // kit keeps the outer size and the pin pivots for the frames in which the
 // caller skips a node's contents.
 #include <algorithm>
+#include <cstring>
 
 #include "nodekit_internal.h"
 
@@ -225,6 +226,20 @@ void EndNode()
     ed.layers.Use(drawList, ed.topChannel);
 }
 
+void SetNodeHeader(ImU32 color, float height, const char* title, const char* titleEnd)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.currentNode >= 0 && "nodekit: SetNodeHeader outside BeginNode/EndNode");
+    NodeData& node = ed.nodes[ed.currentNode];
+    if (node.headerColor != color)
+        ++ed.shapeChanges;
+    node.headerColor = color;
+    node.headerHeight = ImMax(height - node.pos.y, 0.0f);
+    const size_t length = titleEnd ? static_cast<size_t>(titleEnd - title) : std::strlen(title);
+    if (node.title.compare(0, std::string::npos, title, length) != 0)
+        node.title.assign(title, length);
+}
+
 bool CopyNodeLayout(NodeId id, NodeId model, const PinId* pins, int pinCount)
 {
     EditorContext& ed = Current();
@@ -280,6 +295,10 @@ bool CopyNodeLayout(NodeId id, NodeId model, const PinId* pins, int pinCount)
     }
     NodeData& node = ed.nodes[to];
     node.size = ed.nodes[from].size;
+    // A node of the model's type and texts shows the same header.
+    node.headerColor = ed.nodes[from].headerColor;
+    node.headerHeight = ed.nodes[from].headerHeight;
+    node.title = ed.nodes[from].title;
     node.laidOut = true;
     node.stale = false;
     node.layoutFrame = ed.frame;

@@ -126,7 +126,26 @@ void Navigate(EditorContext& ed)
     ApplyNavigateRequest(ed);
 }
 
+// A click of the context button on empty canvas: press and release without
+// moving beyond Dear ImGui's drag threshold. A drag with it pans instead.
+void UpdateContextClick(EditorContext& ed, bool overItem)
+{
+    const int button = ed.config.ContextMenuButtonIndex;
+    ImGuiIO& io = ImGui::GetIO();
+    ed.backgroundClicked = false;
+    if (ImGui::IsMouseClicked(button))
+        ed.contextPressOnEmpty = ed.hovered && !overItem;
+    if (ImGui::IsMouseReleased(button) && ed.contextPressOnEmpty)
+    {
+        ed.contextPressOnEmpty = false;
+        const float threshold = io.MouseDragThreshold;
+        ed.backgroundClicked = io.MouseDragMaxDistanceSqr[button] <= threshold * threshold;
+    }
+}
+
 } // namespace
+
+bool IsBackgroundClicked() { return Current().backgroundClicked; }
 
 ImVec2 ToScreen(const EditorContext& ed, ImVec2 canvas) { return Transform(canvas, ed.origin, ed.zoom, ed.screenMin); }
 
@@ -300,12 +319,21 @@ void Begin(const char* id, const ImVec2& size)
     const bool mouseKnown = ImGui::IsMousePosValid(&io.MousePos);
     if (mouseKnown) // a mouse gone from the window leaves gestures where they were
         ed.mouseScreen = io.MousePos;
-    ed.hovered = mouseKnown && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+    // The minimap, shown in the last frame, keeps the left button and hover
+    // for itself; panning and the wheel go on through it.
+    const bool minimapShown = ed.minimapFrame == ed.frame - 1;
+    ed.onMinimap = minimapShown && (ed.minimapDragging || ed.minimapRect.Contains(io.MousePos));
+    const bool overMinimapWindow = minimapShown && GImGui->HoveredWindow == ed.minimapWindow;
+    ed.hovered = mouseKnown &&
+                 (ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) || overMinimapWindow) &&
                  ImRect(ed.screenMin, ed.screenMin + ed.screenSize).Contains(io.MousePos);
     ed.focused = ImGui::IsWindowFocused();
     if (ImGui::GetActiveID() == ed.canvasId)
         ImGui::KeepAliveID(ed.canvasId);
 
+    // Hover is still the last frame's here: a press that starts a pan clears it.
+    const bool overItem = ed.hoveredNode != 0 || ed.hoveredPin != 0 || ed.hoveredLink != 0;
+    UpdateContextClick(ed, overItem || ed.onMinimap);
     Navigate(ed);
     ed.mouseCanvas = ToCanvas(ed, ed.mouseScreen);
     ed.viewRect = ImRect(ed.origin, ToCanvas(ed, ed.screenMin + ed.screenSize));

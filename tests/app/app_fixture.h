@@ -172,6 +172,23 @@ public: // the helpers are shared with case tables
         return hovering;
     }
 
+    // `key` tapped, with Shift held around it when `shift`, and a frame after.
+    void Press(ImGuiKey key, bool shift = false)
+    {
+        if (shift)
+        {
+            ui.KeyDown(ImGuiKey_LeftShift);
+            Frame();
+        }
+        ui.Tap(key, body);
+        if (shift)
+        {
+            ui.KeyUp(ImGuiKey_LeftShift);
+            Frame();
+        }
+        Frame();
+    }
+
     bool PopupOpen() const { return GImGui->OpenPopupStack.Size > 0; }
 
     // The centre of row `row` of an open popup level; the create popup's

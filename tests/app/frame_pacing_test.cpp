@@ -166,7 +166,9 @@ TEST_F(LoopTest, ALinkDroppedOnEmptyCanvasShowsTheCreatePopupBeforeTheLoopWaits)
         RunLikeTheLoop(1);
     }
     ui.MouseUp();
-    EXPECT_EQ(RunLikeTheLoop(1), kWaitForever);
+    // The popup's search field has the keyboard: the loop waits for its caret's next blink.
+    const int wait = RunLikeTheLoop(1);
+    EXPECT_TRUE(wait == kWaitForever || wait > 100) << wait;
     ASSERT_TRUE(PopupOpen());
     EXPECT_NE(Find(DrawnText(), "Pose Modifiers"), std::string::npos) << "the popup is not drawn: " << DrawnText();
 }

@@ -3,6 +3,7 @@
 // holds, "Recover Last Session..." in the File menu, and a state folder that
 // cannot be written.
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -216,6 +217,54 @@ TEST_F(RecoveryTest, ASessionThatChangesNothingLeavesThePreviousCopy)
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(FileBytes(CopyFile()), kLinkedGraph);
     EXPECT_EQ(FileBytes(PathFile()), "/rigs/walk.bt");
+}
+
+// "14:02" for a time two hours back, and the minute before it, in case the
+// clock turned a minute between the test and the program.
+std::vector<std::string> TwoHoursAgo()
+{
+    std::vector<std::string> texts;
+    for (int minute : {0, 1})
+    {
+        const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - std::chrono::hours(2) -
+                                                                   std::chrono::minutes(minute));
+        char text[16];
+        std::strftime(text, sizeof text, "%H:%M", std::localtime(&t));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST_F(RecoveryTest, TheStatusLineTellsOfAnEarlierCopyUntilTheFirstChange)
+{
+    Start(kHourly);
+    EXPECT_EQ(statusText, "") << "no copy, no word of one";
+    EndShell();
+
+    LeaveCopy(kLinkedGraph, "/rigs/walk.bt");
+    fs::last_write_time(CopyFile(), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    const std::vector<std::string> times = TwoHoursAgo();
+    Start(kHourly);
+    const std::string tail = " available: File > Recover Last Session...";
+    EXPECT_TRUE(statusText == "Recovery copy from " + times[0] + tail || statusText == "Recovery copy from " + times[1] + tail)
+        << statusText;
+    const std::string notice = statusText;
+    Frames(3);
+    EXPECT_EQ(statusText, notice) << "gone without a change";
+    MoveFirstNode();
+    Frames(2);
+    EXPECT_EQ(statusText, "");
+    EndShell();
+
+    // A load says what it did, and a change after it leaves that alone.
+    LeaveCopy(kLinkedGraph, "/rigs/walk.bt");
+    Start(kHourly);
+    ASSERT_EQ(statusText.rfind("Recovery copy", 0), 0u) << statusText;
+    OpenDocument(kOneBasePose);
+    const std::string loaded = statusText;
+    MoveFirstNode();
+    Frames(2);
+    EXPECT_EQ(statusText, loaded);
 }
 
 TEST_F(RecoveryTest, RecoverLastSessionOpensTheCopyAsAnUntitledGraph)

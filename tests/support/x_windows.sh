@@ -24,3 +24,36 @@ shows_default_graph() {
         -fill black +opaque white -format '%[fx:mean]' info:)
   awk -v g="$green" -v r="$red" 'BEGIN { exit !(g > 0.001 && r > 0.001) }'
 }
+
+# With the pointer over empty canvas: Ctrl+A and Delete empty it, a
+# right-click opens the Add Node palette, $1 is typed into its search and
+# Enter makes the best match there; Ctrl+S saves into file $2, which the
+# program already has as its document, and this waits until $2 holds type $3.
+# Needs a `ctrl` function.
+add_node_on_emptied_canvas() {
+  ctrl a
+  xdotool key Delete
+  sleep 0.3
+  xdotool click 3
+  sleep 0.5
+  xdotool type --delay 30 "$1"
+  sleep 0.3
+  xdotool key Return
+  sleep 0.3
+  ctrl s
+  for _ in $(seq 100); do
+    grep -q "\"type\":\"$3\"" "$2" && break
+    sleep 0.1
+  done
+  [ "$(grep -o '"type"' "$2" | wc -l)" -eq 1 ] || fail "the saved file does not hold one node: $(cat "$2")"
+  grep -q "\"type\":\"$3\"" "$2" || fail "the saved node is no $3: $(cat "$2")"
+}
+
+# Fails unless the one node saved in file $1 lies within x $2..$3, y $4..$5.
+node_within() {
+  local pos x y
+  pos=$(grep -o '"pos":\[[-0-9.]*,[-0-9.]*\]' "$1" | grep -o '[-0-9.]*,[-0-9.]*')
+  x=${pos%,*}; y=${pos#*,}
+  awk -v x="$x" -v y="$y" -v x0="$2" -v x1="$3" -v y0="$4" -v y1="$5" \
+    'BEGIN { exit !(x >= x0 && x <= x1 && y >= y0 && y <= y1) }' || fail "the node is not at the click point: $pos"
+}

@@ -1,0 +1,22 @@
+// Search over the node types by what a user types: case-insensitive, words
+// in any order, each word a prefix of a word of the type's display name or
+// of its category's name ("bl 1d" finds "Blend Space 1D").
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "catalogue.h"
+
+// The types that match `query`, best first: more words matched in the name
+// than in the category, a name that starts with the first word, a shorter
+// name; then registry order. An empty query (or only blanks) matches none.
+void SearchNodeTypes(std::string_view query, std::vector<const NodeType*>& found);
+
+// The category's display name ("Pose Modifiers").
+std::string_view CategoryName(NodeCategory category);
+
+// Whether a node of `type` has a pin that a link from a pin of `kind` and
+// `direction` (true: an output) could reach: an input of that kind for an
+// output, an output of that kind for an input.
+bool TypeCanTake(const NodeType& type, PinKind kind, bool fromOutput);
