@@ -8,15 +8,8 @@ pelmora=$(realpath "$1")
 
 start_xvfb
 cd "$work"
-printf '%s' '{"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},{"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1}' > walk.bt
-"$pelmora" walk.bt &
-app_pid=$!
-win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
-sleep 1
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-# The pointer over empty canvas, below the nodes; a warp needs an XTest move after it.
-xdotool mousemove 699 650 mousemove_relative 1 0
-sleep 0.3
+printf '%s' "$default_graph" > walk.bt
+start_on walk.bt
 
 add_node_on_emptied_canvas fixed walk.bt fixed_val
 # The window's client area starts at screen (100, 100); the canvas starts

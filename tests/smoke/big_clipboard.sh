@@ -25,16 +25,8 @@ xev -root >/dev/null 2>&1 &
 tree 300000 > big.bt
 tree 50000 > offered.bt
 cp offered.bt walk.bt
-# Starts the program on $1 with the pointer over its canvas.
-start_on() {
-  "$pelmora" "$1" &
-  app_pid=$!
-  win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
-  sleep 2
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
-  xdotool mousemove 699 650 mousemove_relative 1 0
-}
 start_on big.bt
+sleep 1 # a large tree takes its first frames to load
 
 # 1. Copy 300,000 nodes and read them from another program.
 ctrl a
@@ -52,6 +44,7 @@ terminate_cleanly
 wait_display
 xclip -selection clipboard -i offered.bt
 start_on walk.bt
+sleep 1
 ctrl v
 sleep 1
 ctrl s

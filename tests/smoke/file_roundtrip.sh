@@ -78,7 +78,7 @@ sleep 1
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 ctrl s
 answer_save_dialog "$work/fresh" "Ctrl+S on an untitled graph"
-printf '%s' '{"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},{"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1}' > expected-default.bt
+printf '%s' "$default_graph" > expected-default.bt
 wait_bytes fresh.bt expected-default.bt || fail "the save dialog did not save the default graph as fresh.bt: $(ls -A)"
 [ ! -e fresh ] || fail "the name was saved without the .bt extension"
 terminate

@@ -49,6 +49,22 @@ screenshot() {
   [ "$colours" -gt 16 ] || fail "the screenshot is blank ($colours colours)"
 }
 
+# The default graph, in the bytes a save writes.
+default_graph='{"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":"","syncId":0}},{"id":2,"inputs":{"input":[0,""]},"pos":[1056.0,256.0],"type":"actor"}],"version":1}'
+
+# Starts the program ($pelmora) on $1, waits for its window and focuses it,
+# with the pointer over empty canvas below the default graph's nodes.
+start_on() {
+  "$pelmora" "$1" &
+  app_pid=$!
+  win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
+  sleep 1
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  # A warp needs an XTest move after it.
+  xdotool mousemove 699 650 mousemove_relative 1 0
+  sleep 0.3
+}
+
 # Sends SIGTERM and returns the program's exit code.
 terminate() {
   kill -TERM "$app_pid"
