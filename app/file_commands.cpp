@@ -70,11 +70,12 @@ fs::path ShowFileDialog(bool save)
 
 // Reads `path` into the editor and tells the user of a failure; the caller
 // tells of success.
-LoadResult ReadReportingFailure(const fs::path& path)
+// `bytes` receives the file as read.
+LoadResult ReadReportingFailure(const fs::path& path, std::string& bytes)
 {
     if (!editor)
         return LoadResult::CannotOpen;
-    const LoadOutcome outcome = ReadBlendGraph(*editor, path);
+    const LoadOutcome outcome = ReadBlendGraph(*editor, path, bytes);
     if (outcome.result == LoadResult::Loaded)
         return outcome.result;
     ShowError(outcome.message);
@@ -83,6 +84,7 @@ LoadResult ReadReportingFailure(const fs::path& path)
         // The editor already holds the default graph: it is a new, untitled document.
         currentPath.clear();
         statusText.clear();
+        NoteGraphSaved(BlendGraphText(*editor));
     }
     return outcome.result;
 }
@@ -90,9 +92,13 @@ LoadResult ReadReportingFailure(const fs::path& path)
 LoadResult LoadAndReport(const fs::path& path)
 {
     const std::string shown = DisplayPath(path); // `path` may be the document path, emptied on failure
-    const LoadResult result = ReadReportingFailure(path);
+    std::string bytes;
+    const LoadResult result = ReadReportingFailure(path, bytes);
     if (result == LoadResult::Loaded)
+    {
         statusText = "Loaded " + shown + " at " + TimeOfDayText();
+        NoteGraphSaved(bytes);
+    }
     return result;
 }
 
@@ -127,9 +133,11 @@ void SaveBlendGraph(const fs::path& path)
     if (!editor)
         return;
     FileResult saved;
+    std::string text;
     try
     {
-        saved = WriteFile(path, BlendGraphText(*editor));
+        text = BlendGraphText(*editor);
+        saved = WriteFile(path, text);
     }
     catch (const std::exception& error)
     {
@@ -141,6 +149,7 @@ void SaveBlendGraph(const fs::path& path)
         return;
     }
     statusText = "Saved " + DisplayPath(path) + " at " + TimeOfDayText();
+    NoteGraphSaved(text);
 }
 
 void OpenCommand()
@@ -173,13 +182,17 @@ void RecoverLastSession()
     if (copy.graph.empty())
         return;
     // As opening a file: a step Undo takes back, the old document with it.
+    bool loaded = false;
     ReplaceDocument("Recover Last Session", [&] {
-        if (ReadReportingFailure(copy.graph) != LoadResult::Loaded)
+        std::string bytes;
+        if (ReadReportingFailure(copy.graph, bytes) != LoadResult::Loaded)
             return;
+        loaded = true;
         currentPath.clear();
         statusText = "Recovered " + DisplayPath(copy.document.empty() ? copy.graph : copy.document) + " at " +
                      TimeOfDayText();
     });
+    TakeOverRecoveryCopy(copy, loaded);
 }
 
 void HandleFileRequests()
@@ -209,7 +222,10 @@ void ShowFileMenu()
     if (ImGui::MenuItem("New"))
         ReplaceDocument("New", [] {
             if (editor)
+            {
                 editor->ResetGraph();
+                NoteGraphSaved(BlendGraphText(*editor));
+            }
             currentPath.clear();
             statusText.clear();
         });

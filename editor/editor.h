@@ -201,6 +201,9 @@ public:
     // replacement and every step the history puts back (not with a typed
     // value): what is worked out from the graph's shape is stale once it moved.
     uint64_t StructureRevision() const { return structureRevision_; }
+    // Grows with every change to the graph: a step, an undo or redo, a typed
+    // value, a moved node. Equal counts: the graph is as it was.
+    uint64_t ChangeCount() const;
 
 private:
     // Culling: a frame submits the nodes and links that meet the view, found

@@ -166,6 +166,7 @@ History::~History() = default;
 
 void History::Reset(Editor& editor)
 {
+    ++revision_;
     steps_.clear();
     done_ = 0;
     bytes_ = 0;
@@ -243,6 +244,7 @@ bool History::Keep(std::unique_ptr<Step> step)
     settled_ = true;
     if (step->Empty() && !step->replaces)
         return false;
+    ++revision_;
     while (steps_.size() > done_)
     {
         bytes_ -= steps_.back()->bytes;
@@ -308,6 +310,7 @@ std::string History::RedoName() const { return CanRedo() ? steps_[done_]->name :
 
 void History::Apply(Editor& editor, Step& step, DocumentState& document, RestoredItems& restored)
 {
+    ++revision_;
     Graph& graph = *committed_;
     CurrentCanvas canvas(editor.context);
 

@@ -74,7 +74,14 @@ public:
     // The graph may have changed since the last step ended or the last undo
     // or redo: the next undo or redo first ends a step for what did. Node
     // positions need no word: the canvas counts every move.
-    void Touch() { settled_ = false; }
+    void Touch()
+    {
+        settled_ = false;
+        ++revision_;
+    }
+    // Grows with every step, undo and redo, reset and Touch: the graph may
+    // have changed since it last read the same. Node moves are the canvas's to count.
+    uint64_t Revision() const { return revision_; }
 
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < steps_.size(); }
@@ -111,5 +118,6 @@ private:
     size_t done_ = 0;
     size_t bytes_ = 0;
     bool settled_ = true;
+    uint64_t revision_ = 0;
     uint64_t canvasMoves_ = 0; // the canvas's count of moves as of the copy
 };
