@@ -6,6 +6,7 @@
 #include "editor.h"
 #include "history.h"
 #include "imgui.h"
+#include "platform.h"
 #include "shortcuts.h"
 
 namespace {
@@ -85,11 +86,24 @@ void ShowEditMenu()
 {
     if (!ImGui::BeginMenu("Edit"))
         return;
-    // Reading the clipboard may ask another program for it: once each time the menu opens.
+    // Reading the clipboard may ask another program for it, and a big tree
+    // takes a while to come: read as the menu opens, and only when the
+    // clipboard changed hands since it was last read.
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID pasteable = ImGui::GetID("clipboard holds nodes");
+    const ImGuiID readAt = ImGui::GetID("clipboard read at"), everRead = ImGui::GetID("clipboard was read");
     if (ImGui::IsWindowAppearing())
-        storage->SetBool(pasteable, ClipboardHoldsNodes());
+    {
+        const Platform& platform = CurrentPlatform();
+        // The count as a storage int: only whether it moved matters.
+        const int changes = platform.clipboardChanges ? static_cast<int>(platform.clipboardChanges()) : 0;
+        if (!platform.clipboardChanges || !storage->GetBool(everRead) || storage->GetInt(readAt) != changes)
+        {
+            storage->SetBool(pasteable, ClipboardHoldsNodes());
+            storage->SetInt(readAt, changes);
+            storage->SetBool(everRead, true);
+        }
+    }
 
     const History* history = editor ? editor->history.get() : nullptr;
     const bool nodes = editor && !SelectedNodes(*editor).empty();

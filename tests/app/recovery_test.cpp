@@ -238,9 +238,12 @@ TEST_F(RecoveryTest, CopiesWaitForTheIntervalButTheEndWritesAChangedGraph)
 {
     Start(kHourly);
     const fs::path document = OpenDocument(kLinkedGraph);
+    Settle();
+    EXPECT_EQ(UntilRecoveryCopy(), milliseconds::max()) << "nothing changed, yet the loop is to wake for a copy";
     MoveFirstNode();
     Settle(10);
     EXPECT_TRUE(OwnCopy().empty()) << "copied before the interval passed";
+    EXPECT_LE(UntilRecoveryCopy(), kHourly);
 
     const std::string graph = Graph();
     AppShutdown();
