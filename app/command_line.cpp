@@ -1,5 +1,9 @@
 #include "command_line.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <ostream>
 #include <string_view>
 
@@ -127,19 +131,53 @@ bool ReadForTool(Editor& editor, const std::string& file, std::string& bytes, st
 // Runs `tool` on each file that holds a blend tree, each in an editor of its
 // own as if opened first thing, and reports the others as refused. 0 when
 // every file was read and `tool` was content with each, 1 otherwise.
+// Memory that runs out while a file's tree is worked on ends the work on
+// that file only, told as a file that could not be read (a tool that writes
+// tells of its own failure): its memory is freed for the next.
 template <typename Tool>
 int ForEachTree(const std::vector<std::string>& files, std::ostream& out, Tool&& tool)
 {
     int exitCode = 0;
     for (const std::string& file : files)
     {
-        Editor editor;
-        std::string bytes;
-        if (!ReadForTool(editor, file, bytes, out) || !tool(file, editor, bytes))
+        bool done = false;
+        try
+        {
+            Editor editor;
+            std::string bytes;
+            done = ReadForTool(editor, file, bytes, out) && tool(file, editor, bytes);
+        }
+        catch (const std::bad_alloc&)
+        {
+            Report(out, file, "Failed to open file.\n" + file + ": " + kOutOfMemory);
+        }
+        if (!done)
             exitCode = 1;
     }
     return exitCode;
 }
+
+// Whether everything written to `out` reached it (a full disk, a closed
+// file): false, with the system's reason, when it did not.
+bool Delivered(std::ostream& out, std::string& reason)
+{
+    errno = 0;
+    const bool synced = out.rdbuf() && out.rdbuf()->pubsync() == 0;
+    const int error = errno;
+    if (synced && out.good())
+        return true;
+    reason = error ? std::strerror(error) : "the output was refused";
+    return false;
+}
+
+// The exit code for trouble of the program's own (no memory, output that
+// never arrived): 2 for the tools that answer as diff and merge do, 1 for the others.
+int TroubleExitCode(Command command)
+{
+    return command == Command::Diff || command == Command::Merge ? 2 : 1;
+}
+
+StartUp RunTool(const CommandLine& line, const PictureRenderer& render, std::ostream& out, std::ostream& err);
 
 } // namespace
 
@@ -260,6 +298,29 @@ StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer
 {
     const CommandLine line = ParseCommandLine(argc, argv);
     StartUp start;
+    try
+    {
+        start = RunTool(line, render, out, err);
+    }
+    catch (const std::bad_alloc&)
+    {
+        err << "pelmora: " << kOutOfMemory << '\n';
+        start.exitCode = TroubleExitCode(line.command);
+    }
+    std::string reason;
+    if (!start.openEditor && !Delivered(out, reason))
+    {
+        err << "pelmora: cannot write the output: " << reason << '\n';
+        start.exitCode = std::max(start.exitCode, TroubleExitCode(line.command));
+    }
+    return start;
+}
+
+namespace {
+
+StartUp RunTool(const CommandLine& line, const PictureRenderer& render, std::ostream& out, std::ostream& err)
+{
+    StartUp start;
     switch (line.command)
     {
     case Command::Editor:
@@ -291,9 +352,10 @@ StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer
         start.exitCode = 2;
         break;
     }
-    out.flush();
     return start;
 }
+
+} // namespace
 
 int CheckFiles(const std::vector<std::string>& files, std::ostream& out)
 {
@@ -308,15 +370,25 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out)
 int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out)
 {
     return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string& bytes) {
-        const std::string saved = BlendGraphText(editor);
-        if (saved == bytes)
-            return true;
-        if (checkOnly)
+        std::string saved;
+        FileResult written;
+        try
         {
-            Report(out, file, "not formatted");
-            return false;
+            saved = BlendGraphText(editor);
+            if (saved == bytes)
+                return true;
+            if (checkOnly)
+            {
+                Report(out, file, "not formatted");
+                return false;
+            }
+            written = ReplaceFileContents(ArgumentPath(file), saved);
         }
-        if (const FileResult written = ReplaceFileContents(ArgumentPath(file), saved); !written)
+        catch (const std::bad_alloc&)
+        {
+            written = FileFailure(kOutOfMemory); // nothing was written
+        }
+        if (!written)
         {
             Report(out, file, "Failed to save file.\n" + file + ": " + written.reason);
             return false;

@@ -139,9 +139,13 @@ void SaveBlendGraph(const fs::path& path)
         text = BlendGraphText(*editor);
         saved = WriteFile(path, text);
     }
+    catch (const std::bad_alloc&)
+    {
+        saved = FileFailure(kOutOfMemory); // while building the text: nothing was written
+    }
     catch (const std::exception& error)
     {
-        saved = FileFailure(error.what()); // out of memory while building the text: nothing was written
+        saved = FileFailure(error.what());
     }
     if (!saved)
     {

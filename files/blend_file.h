@@ -80,7 +80,10 @@ inline const char* const kNotABlendTree = "not a blend tree: the document has no
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path);
 // The same, keeping the file's bytes as they were read in `bytes`.
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path, std::string& bytes);
-// The same from bytes already in memory (the file's whole contents).
+// The same from bytes already in memory (the file's whole contents). When
+// memory runs out, the editor holds its graph as it was and std::bad_alloc is
+// thrown (ReadBlendGraph reports it as a file that cannot be opened, for
+// being "out of memory").
 LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes);
 // The same again, parsing the whole document before reading any node: what
 // ParseBlendGraph does for unusual documents, and the yardstick its faster

@@ -1,6 +1,7 @@
 // Reading a blend-tree file into the editor: either the whole file's graph
 // replaces the old one, or nothing of the file is kept.
 #include <algorithm>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,15 +129,23 @@ void RebuildLinks(Editor& editor, const NodeIndex& nodeIndex)
 }
 
 // Replaces the graph of `editor` with the nodes `readNodes` puts in it, then
-// numbers their pins and links them; on any failure the default graph.
+// numbers their pins and links them; on any failure the default graph. When
+// memory runs out, the graph goes back as it was and std::bad_alloc goes on
+// to ReadBlendGraph, which reports it.
 template <typename ReadNodesInto>
 LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
 {
     const int32_t lastIdBefore = editor.lastId;
+    std::vector<ImVec2> positionsBefore; // made first: nothing has changed if that fails
+    positionsBefore.reserve(editor.nodes.size());
+    nodekit::SetCurrentEditor(editor.context);
+    for (const Node& node : editor.nodes)
+        positionsBefore.push_back(nodekit::GetNodePosition(node.id));
+    std::vector<Node> nodesBefore = std::move(editor.nodes);
+    std::vector<Link> linksBefore = std::move(editor.links);
     editor.nodes.clear();
     editor.links.clear();
     editor.ClearInteraction(); // the new pins may take the ids of a gesture's old ones
-    nodekit::SetCurrentEditor(editor.context);
     std::string failure;
     try
     {
@@ -147,6 +156,16 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
         RebuildLinks(editor, nodeIndex);
         nodekit::SetCurrentEditor(nullptr);
         return {LoadResult::Loaded, {}, {}, false};
+    }
+    catch (const std::bad_alloc&)
+    {
+        editor.nodes = std::move(nodesBefore);
+        editor.links = std::move(linksBefore);
+        for (size_t i = 0; i < editor.nodes.size(); ++i)
+            nodekit::SetNodePosition(editor.nodes[i].id, positionsBefore[i]);
+        nodekit::SetCurrentEditor(nullptr);
+        editor.lastId = lastIdBefore;
+        throw;
     }
     catch (const std::exception& error)
     {
@@ -252,6 +271,10 @@ LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes)
         // Strict, no comments; the library skips a UTF-8 byte-order mark itself.
         document = json::parse(bytes.data(), bytes.data() + bytes.size(), nullptr, true, false);
     }
+    catch (const std::bad_alloc&)
+    {
+        throw; // out of memory is no fault of the bytes
+    }
     catch (const std::exception& error)
     {
         return CannotParse(error.what(), bytes);
@@ -267,10 +290,20 @@ LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path, st
 {
     bytes.clear();
     LoadOutcome outcome;
-    if (const FileResult read = ReadWholeFile(path, bytes); !read)
-        outcome = {LoadResult::CannotOpen, "Failed to open file.", read.reason, false};
-    else
-        outcome = ParseBlendGraph(editor, bytes);
+    try
+    {
+        if (const FileResult read = ReadWholeFile(path, bytes); !read)
+            outcome = {LoadResult::CannotOpen, "Failed to open file.", read.reason, false};
+        else
+            outcome = ParseBlendGraph(editor, bytes);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The editor holds its graph as it was: as a file that cannot be opened.
+        bytes.clear();
+        bytes.shrink_to_fit();
+        outcome = {LoadResult::CannotOpen, "Failed to open file.", kOutOfMemory, false};
+    }
     if (!outcome.reason.empty())
         outcome.message += "\n" + path.u8string() + ": " + outcome.reason;
     return outcome;

@@ -35,6 +35,8 @@ inline const char* const kIsFolder = "is a folder";
 inline const char* const kTooLarge = "larger than 1 GiB, the limit";
 inline const char* const kNotRegular = "is not a regular file (a pipe, a device or a socket)";
 inline const char* const kReadOnly = "is read-only";
+// Memory ran out while the file was read or its contents were made.
+inline const char* const kOutOfMemory = "out of memory";
 
 // Temporary files beside a document carry the name of the machine that wrote
 // them, so that a save on one machine never takes another's save in progress

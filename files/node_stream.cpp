@@ -174,6 +174,10 @@ private:
             Node& node = out_.nodes.emplace_back();
             out_.positions.push_back(ReadNodeObject(node, node_, out_.maxId));
         }
+        catch (const std::bad_alloc&)
+        {
+            throw; // the whole read ends: nothing is left to go on with
+        }
         catch (...)
         {
             out_.failure = std::current_exception();
@@ -202,9 +206,13 @@ StreamResult StreamNodes(std::string_view bytes, StreamedNodes& out)
         parsed = json::sax_parse(bytes.data(), bytes.data() + bytes.size(), &stream, json::input_format_t::json,
                                  true, false);
     }
+    catch (const std::bad_alloc&)
+    {
+        throw; // out of memory is no fault of the bytes
+    }
     catch (const std::exception& error)
     {
-        out.parseError = error.what(); // memory ran out while parsing
+        out.parseError = error.what();
         return StreamResult::CannotParse;
     }
     out.nodesMember = stream.nodesSeen();

@@ -105,6 +105,24 @@ run 1 "" 'settings.json: not a blend tree: the document has no "nodes"' --text s
 run 2 "" "bad.bt: Failed to parse blend graph file. Error: *" --merge good.bt bad.bt good.bt
 cmp -s bad.bt "$data/malformed.bt" || fail "--merge changed a file it refused"
 
+# Lines that never reach their stream (a full disk, a textconv's output for
+# git): the reason, and exit 1 (--diff, --merge: 2), never a silent 0.
+run_to_full() {
+  local code=$1 got err
+  shift
+  "${runner[@]}" "$pelmora" "$@" >/dev/full 2>"$work/err"
+  got=$?
+  err=$(tr -d '\r' <"$work/err")
+  [ "$got" -eq "$code" ] || fail "pelmora $* >/dev/full: exit code $got, not $code (stderr: $err)"
+  [ "$err" = "pelmora: cannot write the output: No space left on device" ] ||
+    fail "pelmora $* >/dev/full: stderr is '$err'"
+}
+run_to_full 1 --text good.bt
+run_to_full 1 --check good.bt
+run_to_full 1 --lint lonely.bt
+run_to_full 1 --version
+run_to_full 2 --diff good.bt lonely.bt
+
 if [ "$windows" -eq 0 ]; then
   # Without options the editor starts: here, with no display, it says so.
   run 1 "" "pelmora: cannot open the display*"
