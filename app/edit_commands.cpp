@@ -6,6 +6,7 @@
 #include "editor.h"
 #include "history.h"
 #include "imgui.h"
+#include "out_of_memory.h"
 #include "platform.h"
 #include "shortcuts.h"
 
@@ -16,12 +17,14 @@ void TakeStep(bool undo)
 {
     if (!editor)
         return;
-    DocumentState document{currentPath, statusText};
-    if (undo ? editor->Undo(document) : editor->Redo(document))
-    {
-        currentPath = document.path;
-        statusText = document.status;
-    }
+    GuardMemory([undo] {
+        DocumentState document{currentPath, statusText};
+        if (undo ? editor->Undo(document) : editor->Redo(document))
+        {
+            currentPath = document.path;
+            statusText = document.status;
+        }
+    });
 }
 
 // "Undo Delete 3 Nodes" with its shortcut; "Undo", disabled, with nothing to take back.
@@ -36,21 +39,23 @@ bool StepItem(const char* verb, const std::string& step, const char* shortcut)
 void UndoCommand() { TakeStep(true); }
 void RedoCommand() { TakeStep(false); }
 
-void CutCommand() { if (editor) CutSelection(*editor); }
-void CopyCommand() { if (editor) CopySelection(*editor); }
-void PasteCommand() { if (editor) PasteClipboard(*editor); }
-void DuplicateCommand() { if (editor) DuplicateSelection(*editor); }
-void DeleteCommand() { if (editor) DeleteSelection(*editor, StepKind::Delete); }
-void SelectAllCommand() { if (editor) SelectAll(*editor); }
+void CutCommand() { if (editor) GuardMemory([] { CutSelection(*editor); }); }
+void CopyCommand() { if (editor) GuardMemory([] { CopySelection(*editor); }); }
+void PasteCommand() { if (editor) GuardMemory([] { PasteClipboard(*editor); }); }
+void DuplicateCommand() { if (editor) GuardMemory([] { DuplicateSelection(*editor); }); }
+void DeleteCommand() { if (editor) GuardMemory([] { DeleteSelection(*editor, StepKind::Delete); }); }
+void SelectAllCommand() { if (editor) GuardMemory([] { SelectAll(*editor); }); }
 
 void ReplaceDocument(const std::string& name, const std::function<void()>& replace)
 {
-    if (editor)
-        editor->EndStep(StepKind::Edit);
-    const DocumentState before{currentPath, statusText};
-    replace();
-    if (editor)
-        editor->history->CommitReplacement(*editor, name, before, DocumentState{currentPath, statusText});
+    GuardMemory([&] {
+        if (editor)
+            editor->EndStep(StepKind::Edit);
+        const DocumentState before{currentPath, statusText};
+        replace();
+        if (editor)
+            editor->history->CommitReplacement(*editor, name, before, DocumentState{currentPath, statusText});
+    });
 }
 
 void HandleEditShortcuts()

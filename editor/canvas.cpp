@@ -325,3 +325,11 @@ void Editor::DrawLiteralEditor(Pin& pin)
     ImGui::PopFont();
     ImGui::PopItemWidth();
 }
+
+void Editor::AbandonDraw()
+{
+    nodekit::SetCurrentEditor(context);
+    nodekit::AbandonFrame();
+    nodekit::SetCurrentEditor(nullptr);
+    indexedRevision_ = 0;
+}

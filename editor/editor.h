@@ -171,6 +171,10 @@ public:
 
     // The canvas, once per frame inside the current window.
     void Draw();
+    // After an exception out of Draw (memory ran out): the canvas's frame
+    // ends where it got to, the kit's current editor is cleared, and the next
+    // frame works out the canvas's view of the graph again.
+    void AbandonDraw();
     // Opens the Add Node palette in the next frame: at the mouse when it is
     // over the canvas, else in the middle of the view.
     void RequestPalette() { paletteRequested_ = true; }

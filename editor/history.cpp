@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "current_canvas.h"
@@ -263,7 +264,41 @@ bool History::Keep(std::unique_ptr<Step> step)
     return true;
 }
 
+void History::Lose()
+{
+    steps_.clear();
+    done_ = 0;
+    bytes_ = 0;
+    *committed_ = Graph(); // its memory back
+    lost_ = true;
+    ++revision_;
+}
+
+bool History::StartOverIfLost(Editor& editor)
+{
+    if (!lost_)
+        return false;
+    Reset(editor);
+    lost_ = false;
+    return true;
+}
+
 bool History::Commit(Editor& editor, StepKind kind, std::string_view label)
+{
+    if (StartOverIfLost(editor))
+        return false;
+    try
+    {
+        return CommitStep(editor, kind, label);
+    }
+    catch (const std::bad_alloc&)
+    {
+        Lose();
+        throw;
+    }
+}
+
+bool History::CommitStep(Editor& editor, StepKind kind, std::string_view label)
 {
     auto step = std::make_unique<Step>();
     Record(editor, *step);
@@ -297,12 +332,22 @@ bool History::Commit(Editor& editor, StepKind kind, std::string_view label)
 bool History::CommitReplacement(Editor& editor, std::string_view name, const DocumentState& before,
                                 const DocumentState& now)
 {
-    auto step = std::make_unique<Step>();
-    Record(editor, *step);
-    step->name = std::string(name);
-    step->replaces = !step->Empty() || before.path != now.path || before.status != now.status;
-    step->document = before;
-    return Keep(std::move(step));
+    if (StartOverIfLost(editor))
+        return false;
+    try
+    {
+        auto step = std::make_unique<Step>();
+        Record(editor, *step);
+        step->name = std::string(name);
+        step->replaces = !step->Empty() || before.path != now.path || before.status != now.status;
+        step->document = before;
+        return Keep(std::move(step));
+    }
+    catch (const std::bad_alloc&)
+    {
+        Lose();
+        throw;
+    }
 }
 
 std::string History::UndoName() const { return CanUndo() ? steps_[done_ - 1]->name : std::string(); }
@@ -386,7 +431,15 @@ bool History::Undo(Editor& editor, DocumentState& document, RestoredItems& resto
     if (!CanUndo())
         return false;
     --done_;
-    Apply(editor, *steps_[done_], document, restored);
+    try
+    {
+        Apply(editor, *steps_[done_], document, restored);
+    }
+    catch (const std::bad_alloc&)
+    {
+        Lose();
+        throw;
+    }
     return true;
 }
 
@@ -395,7 +448,15 @@ bool History::Redo(Editor& editor, DocumentState& document, RestoredItems& resto
     Settle(editor);
     if (!CanRedo())
         return false;
-    Apply(editor, *steps_[done_], document, restored);
+    try
+    {
+        Apply(editor, *steps_[done_], document, restored);
+    }
+    catch (const std::bad_alloc&)
+    {
+        Lose();
+        throw;
+    }
     ++done_;
     return true;
 }
