@@ -6,9 +6,11 @@
 // never touch the status line or show a message.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -56,6 +58,14 @@ enum class LoadResult
     Failed,     // the file was not a blend tree: the editor holds the default graph
 };
 
+// A node whose place in the file lay beyond the canvas (which reaches
+// ±1073741824 on each axis): it was read at the nearest point within.
+struct OutsidePosition
+{
+    uint64_t node = 0; // its id
+    double x = 0, y = 0; // the place the file gave
+};
+
 struct LoadOutcome
 {
     LoadResult result = LoadResult::Loaded;
@@ -68,6 +78,8 @@ struct LoadOutcome
     // takes any object as a graph, one without nodes as an empty one; the
     // command-line tools refuse what is not a blend tree.
     bool blendTree = false;
+    // Loaded: the nodes brought onto the canvas, in node order (--lint tells of them).
+    std::vector<OutsidePosition> outside;
 };
 
 // What the command-line tools say of a document that is no blend tree.

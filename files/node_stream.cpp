@@ -172,7 +172,10 @@ private:
         try
         {
             Node& node = out_.nodes.emplace_back();
-            out_.positions.push_back(ReadNodeObject(node, node_, out_.maxId));
+            const ReadPosition place = ReadNodeObject(node, node_, out_.maxId);
+            out_.positions.push_back(place.position);
+            if (place.outside)
+                out_.outside.push_back({out_.nodes.size() - 1, place.x, place.y});
         }
         catch (const std::bad_alloc&)
         {

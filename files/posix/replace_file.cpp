@@ -208,14 +208,18 @@ FileResult ReplaceFileContents(const std::filesystem::path& path, std::string_vi
 {
     if (path.empty() || !path.has_filename())
         return FileFailure("is not a file name");
-    // Through a symbolic link, replace the file it names and keep the link.
+    // Through a symbolic link, replace the file it names and keep the link;
+    // a link to a file not there yet makes that file.
     std::filesystem::path target = path;
     std::error_code error;
-    if (std::filesystem::is_symlink(path, error))
+    for (int hops = 0; std::filesystem::is_symlink(target, error); ++hops)
     {
-        target = std::filesystem::weakly_canonical(path, error);
+        if (hops == 40)
+            return FileFailure(std::strerror(ELOOP));
+        const std::filesystem::path named = std::filesystem::read_symlink(target, error);
         if (error)
             return FileFailure(error.message());
+        target = named.is_absolute() ? named : target.parent_path() / named;
     }
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())

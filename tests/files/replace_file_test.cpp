@@ -151,6 +151,12 @@ TEST_F(ReplaceFileTest, ReplacesTheFileALinkNamesAndKeepsTheLink)
     ASSERT_TRUE(ReplaceFileContents(folder / "link.bt", "new"));
     EXPECT_TRUE(fs::is_symlink(folder / "link.bt"));
     EXPECT_EQ(Contents(folder / "real" / "walk.bt"), "new");
+
+    // A link to a file not there yet (merge -o through it, say) makes that file.
+    fs::create_symlink("real/merged.bt", folder / "dangling.bt");
+    ASSERT_TRUE(ReplaceFileContents(folder / "dangling.bt", "merged"));
+    EXPECT_TRUE(fs::is_symlink(folder / "dangling.bt"));
+    EXPECT_EQ(Contents(folder / "real" / "merged.bt"), "merged");
 }
 // A save keeps who may read and write the file: its access list (getfacl
 // shows the same before and after; the mode's group bits are its mask, and
