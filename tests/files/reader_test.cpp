@@ -206,12 +206,12 @@ TEST_F(ReaderTest, RefusesFiles)
 // place the file gave, for --lint to tell of; both ways through a document.
 TEST_F(ReaderTest, PlacesBeyondTheCanvasOpenAtItsEdge)
 {
-    const char* const far = R"({"id":1,"pos":[5e9,0],"type":"actor"})";
+    const char* const beyond = R"({"id":1,"pos":[5e9,0],"type":"actor"})";
     const char* const deep = R"({"id":2,"pos":[-3,-1e39],"type":"base_pose"})";
     const char* const edge = R"({"id":3,"pos":[1073741824,4],"type":"base_pose"})";
     const std::string documents[] = {
-        std::string(R"({"nodes":[)") + far + "," + deep + "," + edge + "]}",
-        std::string(R"({"nodes":{"a":)") + far + R"(,"b":)" + deep + R"(,"c":)" + edge + "}}", // the whole document's way
+        std::string(R"({"nodes":[)") + beyond + "," + deep + "," + edge + "]}",
+        std::string(R"({"nodes":{"a":)") + beyond + R"(,"b":)" + deep + R"(,"c":)" + edge + "}}", // the whole document's way
     };
     for (const std::string& document : documents)
     {
