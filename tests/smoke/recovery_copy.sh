@@ -11,9 +11,6 @@ pelmora=$(realpath "$1")
 data=$(realpath "$2")
 . "$(dirname "$0")/lib.sh"
 
-export XDG_STATE_HOME="$HOME/state"
-state="$XDG_STATE_HOME/pelmora"
-
 # Starts the program with the given arguments and waits for its window.
 run() {
   "$@" &
@@ -23,14 +20,6 @@ run() {
   xdotool mousemove 699 650 mousemove_relative 1 0
   sleep 0.3
 }
-# Every node selected, then duplicated: a change that needs a copy.
-duplicate_all() {
-  ctrl a
-  sleep 0.3
-  ctrl d
-  sleep 0.5
-}
-copies() { ls "$state" 2>/dev/null | grep '^recovery-.*\.bt$'; }
 newest_copy() { ls -t "$state"/recovery-*.bt 2>/dev/null | head -n 1; }
 
 start_xvfb

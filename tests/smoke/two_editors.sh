@@ -7,18 +7,11 @@ pelmora=$(realpath "$1")
 data=$(realpath "$2")
 . "$(dirname "$0")/lib.sh"
 
-export XDG_STATE_HOME="$HOME/state"
-state="$XDG_STATE_HOME/pelmora"
-copies() { ls "$state" 2>/dev/null | grep '^recovery-.*\.bt$'; }
-
 # Every node of the window $1 selected, then duplicated.
 duplicate_all_in() {
   xdotool windowraise "$1" windowfocus --sync "$1" 2>/dev/null || true
   xdotool mousemove 699 650 mousemove_relative 1 0 sleep 0.3
-  ctrl a
-  sleep 0.3
-  ctrl d
-  sleep 0.5
+  duplicate_all
 }
 # What --check says of the copy whose path file names $1.
 copy_of() {
