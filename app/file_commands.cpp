@@ -9,6 +9,7 @@
 #include "blend_file.h"
 #include "edit_commands.h"
 #include "editor.h"
+#include "history.h"
 #include "imgui.h"
 #include "platform.h"
 #include "recovery_copy.h"
@@ -78,6 +79,10 @@ LoadResult ReadReportingFailure(const fs::path& path, std::string& bytes)
     const LoadOutcome outcome = ReadBlendGraph(*editor, path, bytes);
     if (outcome.result == LoadResult::Loaded)
         return outcome.result;
+    // Out of memory, the reader gave the nodes back: their places too. The
+    // step that ended before this load holds them.
+    if (outcome.reason == kOutOfMemory)
+        editor->history->PutBackPlaces(*editor);
     ShowError(outcome.message);
     if (outcome.result == LoadResult::Failed)
     {

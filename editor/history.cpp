@@ -184,6 +184,18 @@ void History::Reset(Editor& editor)
     canvasMoves_ = nodekit::GetNodeMoveCount();
 }
 
+void History::PutBackPlaces(Editor& editor)
+{
+    const Graph& graph = *committed_;
+    if (lost_ || graph.nodes.size() != editor.nodes.size())
+        return;
+    CurrentCanvas canvas(editor.context);
+    for (size_t i = 0; i < graph.nodes.size(); ++i)
+        if (graph.nodes[i].id == editor.nodes[i].id)
+            nodekit::SetNodePosition(editor.nodes[i].id, graph.positions[i]);
+    canvasMoves_ = nodekit::GetNodeMoveCount();
+}
+
 void History::Record(Editor& editor, Step& step)
 {
     Graph& graph = *committed_;

@@ -85,6 +85,11 @@ public:
     // have changed since it last read the same. Node moves are the canvas's to count.
     uint64_t Revision() const { return revision_; }
 
+    // Puts the nodes back on the canvas where the last step left them: after
+    // a load that ran out of memory, whose nodes took the old ones' ids and
+    // places, and gave the old nodes back (blend_file.h).
+    void PutBackPlaces(Editor& editor);
+
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < steps_.size(); }
     // The name of the step Undo or Redo would take; empty when there is none.

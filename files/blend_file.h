@@ -41,7 +41,8 @@ void RenumberNodeIds(nlohmann::json& nodes);
 // Replaces the file at `path` with `bytes` so that it holds either its old
 // contents or all of the new ones, whatever happens: a new file beside it is
 // written, flushed to disk and put in its place in one step (keeping its
-// permission bits; on Windows its attributes and access rights). A file that
+// owner where it may, permission bits, access list and extended attributes;
+// on Windows its attributes and access rights). A file that
 // cannot be written to is not replaced, nor is one without any write
 // permission bit. On any failure the old file is left as it was, no temporary
 // file stays behind, and the result says why. One implementation per
@@ -93,9 +94,12 @@ LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path);
 // The same, keeping the file's bytes as they were read in `bytes`.
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path, std::string& bytes);
 // The same from bytes already in memory (the file's whole contents). When
-// memory runs out, the editor holds its graph as it was and std::bad_alloc is
-// thrown (ReadBlendGraph reports it as a file that cannot be opened, for
-// being "out of memory").
+// memory runs out, the editor holds its nodes and links as they were and
+// std::bad_alloc is thrown (ReadBlendGraph reports it as a file that cannot
+// be opened, for being "out of memory"). The canvas may then have some of
+// them at the places the file gave nodes of the same ids: whoever keeps the
+// places puts them back (the shell, from its undo history); keeping them
+// here would cost every load a pass over the canvas.
 LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes);
 // The same again, parsing the whole document before reading any node: what
 // ParseBlendGraph does for unusual documents, and the yardstick its faster

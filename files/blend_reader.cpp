@@ -138,22 +138,18 @@ void RebuildLinks(Editor& editor, const NodeIndex& nodeIndex)
 
 // Replaces the graph of `editor` with the nodes `readNodes` puts in it, then
 // numbers their pins and links them; on any failure the default graph. When
-// memory runs out, the graph goes back as it was and std::bad_alloc goes on
-// to ReadBlendGraph, which reports it.
+// memory runs out, the nodes and links go back as they were and
+// std::bad_alloc goes on to ReadBlendGraph, which reports it.
 template <typename ReadNodesInto>
 LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
 {
     const int32_t lastIdBefore = editor.lastId;
-    std::vector<ImVec2> positionsBefore; // made first: nothing has changed if that fails
-    positionsBefore.reserve(editor.nodes.size());
-    nodekit::SetCurrentEditor(editor.context);
-    for (const Node& node : editor.nodes)
-        positionsBefore.push_back(nodekit::GetNodePosition(node.id));
     std::vector<Node> nodesBefore = std::move(editor.nodes);
     std::vector<Link> linksBefore = std::move(editor.links);
     editor.nodes.clear();
     editor.links.clear();
     editor.ClearInteraction(); // the new pins may take the ids of a gesture's old ones
+    nodekit::SetCurrentEditor(editor.context);
     std::string failure, reason;
     try
     {
@@ -169,8 +165,6 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
     {
         editor.nodes = std::move(nodesBefore);
         editor.links = std::move(linksBefore);
-        for (size_t i = 0; i < editor.nodes.size(); ++i)
-            nodekit::SetNodePosition(editor.nodes[i].id, positionsBefore[i]);
         nodekit::SetCurrentEditor(nullptr);
         editor.lastId = lastIdBefore;
         throw;

@@ -98,13 +98,21 @@ ReadPosition ReadNodeObject(Node& read, const json& node, uint64_t& maxId)
 
     const json& pos = MemberOrNull(node, "pos");
     ReadPosition place;
-    place.y = ToDouble(ElementOrNull(pos, 1));
-    place.x = ToDouble(ElementOrNull(pos, 0));
-    if (!std::isfinite(place.x) || !std::isfinite(place.y))
-        throw LoadError("Node position is not a finite number.");
-    const double x = WithinCanvas(place.x), y = WithinCanvas(place.y);
-    place.outside = x != place.x || y != place.y;
-    place.position = ImVec2(static_cast<float>(x), static_cast<float>(y));
+    const json& yValue = ElementOrNull(pos, 1);
+    place.position.y = ToFloat(yValue); // y first: its errors are told first
+    const json& xValue = ElementOrNull(pos, 0);
+    place.position.x = ToFloat(xValue);
+    const float limit = nodekit::CanvasLimit;
+    if (!(std::fabs(place.position.x) <= limit && std::fabs(place.position.y) <= limit))
+    {
+        // Beyond the canvas, perhaps beyond a float: the place as the file gives it.
+        place.x = ToDouble(xValue);
+        place.y = ToDouble(yValue);
+        if (!std::isfinite(place.x) || !std::isfinite(place.y))
+            throw LoadError("Node position is not a finite number.");
+        place.outside = true;
+        place.position = ImVec2(static_cast<float>(WithinCanvas(place.x)), static_cast<float>(WithinCanvas(place.y)));
+    }
 
     const json& inputsMember = MemberOrNull(node, "inputs");
     const json& valuesMember = MemberOrNull(node, "values");

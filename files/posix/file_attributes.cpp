@@ -2,10 +2,10 @@
 
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -54,14 +54,6 @@ FileResult Refused(const std::string& name)
     return FileFailure("cannot keep " + what + ": " + std::strerror(errno));
 }
 
-bool Has(const std::vector<std::string>& names, const std::string& name)
-{
-    for (const std::string& present : names)
-        if (present == name)
-            return true;
-    return false;
-}
-
 } // namespace
 
 FileResult CopyExtendedAttributes(const char* from, int to)
@@ -74,7 +66,8 @@ FileResult CopyExtendedAttributes(const char* from, int to)
     std::string present;
     if (ReadSized([&](char* buffer, size_t size) { return ::flistxattr(to, buffer, size); }, present))
         for (const std::string& name : Names(present))
-            if (!Has(wanted, name) && ::fremovexattr(to, name.c_str()) != 0 && errno != ENODATA &&
+            if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+                ::fremovexattr(to, name.c_str()) != 0 && errno != ENODATA &&
                 name == kAccessList)
                 return Refused(name); // inherited access the old file did not give
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "blend_file.h"
 #include "edit_commands.h"
 #include "editor.h"
+#include "nodekit.h"
 #include "out_of_memory.h"
 #include "recovery_copy.h"
 #include "ui_fixture.h"
@@ -69,6 +71,18 @@ bool Whole(Editor& graph)
     return true;
 }
 
+// Where each node is on the canvas, x then y.
+std::vector<float> Places(Editor& graph)
+{
+    std::vector<float> places;
+    nodekit::SetCurrentEditor(graph.context);
+    for (const Node& node : graph.nodes)
+        for (const float coordinate : {nodekit::GetNodePosition(node.id).x, nodekit::GetNodePosition(node.id).y})
+            places.push_back(coordinate);
+    nodekit::SetCurrentEditor(nullptr);
+    return places;
+}
+
 // The story in the child, with `spare` bytes of address space to grow into;
 // its exit code says how far it got (0: all of it).
 int RunShortOfMemory(const fs::path& folder, rlim_t spare)
@@ -107,12 +121,13 @@ int RunShortOfMemory(const fs::path& folder, rlim_t spare)
     // A file far too big to open leaves the graph as it was.
     const size_t nodesNow = editor->nodes.size();
     const int32_t lastId = editor->lastId;
+    const std::vector<float> places = Places(*editor);
     pendingOpenPath = folder / "huge.bt";
     ui.Frames(2, body);
     const std::string refused = "Failed to open file.\n" + (folder / "huge.bt").u8string() + ": out of memory";
     if (desktop.errors.size() != 2 || desktop.errors[1] != refused)
         return 16;
-    if (editor->nodes.size() != nodesNow || editor->lastId != lastId || !Whole(*editor))
+    if (editor->nodes.size() != nodesNow || editor->lastId != lastId || !Whole(*editor) || Places(*editor) != places)
         return 17;
     ::setrlimit(RLIMIT_AS, &before);
 
