@@ -7,6 +7,7 @@
 #include <ctime>
 #include <iomanip>
 #include <locale>
+#include <new>
 #include <sstream>
 
 #include "edit_commands.h"
@@ -14,6 +15,7 @@
 #include "file_commands.h"
 #include "graph_problems.h"
 #include "node_menu.h"
+#include "out_of_memory.h"
 #include "platform.h"
 #include "recovery_copy.h"
 #include "ui_fonts.h"
@@ -167,6 +169,7 @@ void AppInit(ImGuiIO& io)
     editor.reset();
     SetUpLook(io, ClampScale(platform.displayScale ? platform.displayScale() : 1.0f), {});
 
+    KeepMemoryReserve();
     editor = std::make_unique<Editor>();
     HandLookTo(*editor);
     editor->onWideText = [](const char* text, const char* end) {
@@ -186,8 +189,15 @@ void AppFrame(ImGuiIO& io)
 
     HandleFileRequests();
     HandleEditShortcuts();
-    if (editor)
-        RefreshGraphProblems(*editor);
+    try
+    {
+        if (editor)
+            RefreshGraphProblems(*editor);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The problems stay as last found; the next frame tries again.
+    }
     HandleNodeShortcuts();
     // What is typed this frame may be new to the fonts (a popup's field, say).
     if (Fonts())
@@ -223,11 +233,23 @@ void AppFrame(ImGuiIO& io)
 
     ImGui::PushFont(fontCanvas);
     if (editor)
-        editor->Draw();
+        GuardMemory([] {
+            try
+            {
+                editor->Draw();
+            }
+            catch (const std::bad_alloc&)
+            {
+                editor->AbandonDraw();
+                throw;
+            }
+        });
     ImGui::PopFont();
 
     ImGui::End();
 
+    if (MemoryReserveSpent())
+        ReportOutOfMemory();
     UpdateRecoveryCopy();
 }
 

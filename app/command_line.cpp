@@ -1,7 +1,14 @@
 #include "command_line.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <new>
 #include <ostream>
 #include <string_view>
+#include <unordered_map>
 
 #include "blend_file.h"
 #include "editor.h"
@@ -104,9 +111,49 @@ bool TakeValue(std::string_view arg, std::string_view name, int argc, const char
     return false;
 }
 
-void Report(std::ostream& out, const std::string& file, const std::string& what)
+// A file name as the tools' lines show it: as it is, or, when it holds a
+// line break or another control character, in JSON quotes and escapes, so
+// that each line still speaks of one file.
+std::string ShownName(const std::string& file)
 {
-    out << file << ": " << what << '\n';
+    if (std::none_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+        return file;
+    std::string shown = "\"";
+    for (const char c : file)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\')
+            shown += std::string("\\") + c;
+        else if (c == '\n')
+            shown += "\\n";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (byte < 0x20 || byte == 0x7f)
+        {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            shown += escape;
+        }
+        else
+            shown += c;
+    }
+    return shown + "\"";
+}
+
+// One report: the file's name, then what; a second line of `what` that names
+// the file again ("walk.bt: No such file or directory") names it as shown.
+void Report(std::ostream& out, const std::string& file, std::string what)
+{
+    const std::string shown = ShownName(file);
+    if (shown != file)
+    {
+        const std::string named = "\n" + file + ": ", renamed = "\n" + shown + ": ";
+        for (size_t at = what.find(named); at != std::string::npos; at = what.find(named, at + renamed.size()))
+            what.replace(at, named.size(), renamed);
+    }
+    out << shown << ": " << what << '\n';
 }
 
 
@@ -114,9 +161,9 @@ void Report(std::ostream& out, const std::string& file, const std::string& what)
 // The editor opens any JSON object as a graph, one without "nodes" as an
 // empty one; the tools refuse it, so that --format never turns some other
 // program's settings into an empty tree.
-bool ReadForTool(Editor& editor, const std::string& file, std::string& bytes, std::ostream& out)
+bool ReadForTool(Editor& editor, const std::string& file, std::string& bytes, LoadOutcome& outcome, std::ostream& out)
 {
-    const LoadOutcome outcome = ReadBlendGraph(editor, ArgumentPath(file), bytes);
+    outcome = ReadBlendGraph(editor, ArgumentPath(file), bytes);
     if (outcome.result != LoadResult::Loaded)
         Report(out, file, outcome.message);
     else if (!outcome.blendTree)
@@ -127,19 +174,90 @@ bool ReadForTool(Editor& editor, const std::string& file, std::string& bytes, st
 // Runs `tool` on each file that holds a blend tree, each in an editor of its
 // own as if opened first thing, and reports the others as refused. 0 when
 // every file was read and `tool` was content with each, 1 otherwise.
+// A place as the file gave it, shortest first: "5e+09", the same on every system.
+std::string Coordinate(double value)
+{
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// The lint's problems and, as warnings among them in node order, the nodes
+// the reader brought onto the canvas from a place beyond it: the editor shows
+// them at the edge, and a save writes them there.
+std::vector<GraphProblem> WithPlacesBeyondTheCanvas(Editor& editor, std::vector<GraphProblem> problems,
+                                                    const std::vector<OutsidePosition>& outside)
+{
+    if (outside.empty())
+        return problems;
+    std::unordered_map<uint64_t, size_t> placeOf;
+    for (size_t i = 0; i < editor.nodes.size(); ++i)
+        placeOf.emplace(editor.nodes[i].id, i);
+    for (const OutsidePosition& node : outside)
+    {
+        const auto found = placeOf.find(node.node);
+        if (found == placeOf.end())
+            continue;
+        problems.push_back({ProblemLevel::Warning, {node.node}, NodePlace(editor, editor.nodes[found->second]),
+                            "its place in the file, (" + Coordinate(node.x) + ", " + Coordinate(node.y) +
+                                "), lies beyond the canvas, which reaches 1073741824 each way: it opens at the edge"});
+    }
+    // The graph's own problems first, then by the node each is told at.
+    const auto place = [&](const GraphProblem& problem) {
+        return problem.nodes.empty() ? size_t(0) : placeOf[problem.nodes.front()] + 1;
+    };
+    std::stable_sort(problems.begin(), problems.end(),
+                     [&](const GraphProblem& a, const GraphProblem& b) { return place(a) < place(b); });
+    return problems;
+}
+
+// Memory that runs out while a file's tree is worked on ends the work on
+// that file only, told as a file that could not be read (a tool that writes
+// tells of its own failure): its memory is freed for the next.
 template <typename Tool>
 int ForEachTree(const std::vector<std::string>& files, std::ostream& out, Tool&& tool)
 {
     int exitCode = 0;
     for (const std::string& file : files)
     {
-        Editor editor;
-        std::string bytes;
-        if (!ReadForTool(editor, file, bytes, out) || !tool(file, editor, bytes))
+        bool done = false;
+        try
+        {
+            Editor editor;
+            std::string bytes;
+            LoadOutcome outcome;
+            done = ReadForTool(editor, file, bytes, outcome, out) && tool(file, editor, bytes, outcome);
+        }
+        catch (const std::bad_alloc&)
+        {
+            Report(out, file, "Failed to open file.\n" + file + ": " + kOutOfMemory);
+        }
+        if (!done)
             exitCode = 1;
     }
     return exitCode;
 }
+
+// Whether everything written to `out` reached it (a full disk, a closed
+// file): false, with the system's reason, when it did not.
+bool Delivered(std::ostream& out, std::string& reason)
+{
+    errno = 0;
+    const bool synced = out.rdbuf() && out.rdbuf()->pubsync() == 0;
+    const int error = errno;
+    if (synced && out.good())
+        return true;
+    reason = error ? std::strerror(error) : "the output was refused";
+    return false;
+}
+
+// The exit code for trouble of the program's own (no memory, output that
+// never arrived): 2 for the tools that answer as diff and merge do, 1 for the others.
+int TroubleExitCode(Command command)
+{
+    return command == Command::Diff || command == Command::Merge ? 2 : 1;
+}
+
+StartUp RunTool(const CommandLine& line, const PictureRenderer& render, std::ostream& out, std::ostream& err);
 
 } // namespace
 
@@ -260,6 +378,29 @@ StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer
 {
     const CommandLine line = ParseCommandLine(argc, argv);
     StartUp start;
+    try
+    {
+        start = RunTool(line, render, out, err);
+    }
+    catch (const std::bad_alloc&)
+    {
+        err << "pelmora: " << kOutOfMemory << '\n';
+        start.exitCode = TroubleExitCode(line.command);
+    }
+    std::string reason;
+    if (!start.openEditor && !Delivered(out, reason))
+    {
+        err << "pelmora: cannot write the output: " << reason << '\n';
+        start.exitCode = std::max(start.exitCode, TroubleExitCode(line.command));
+    }
+    return start;
+}
+
+namespace {
+
+StartUp RunTool(const CommandLine& line, const PictureRenderer& render, std::ostream& out, std::ostream& err)
+{
+    StartUp start;
     switch (line.command)
     {
     case Command::Editor:
@@ -291,13 +432,14 @@ StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer
         start.exitCode = 2;
         break;
     }
-    out.flush();
     return start;
 }
 
+} // namespace
+
 int CheckFiles(const std::vector<std::string>& files, std::ostream& out)
 {
-    return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string&) {
+    return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string&, const LoadOutcome&) {
         Report(out, file,
                "ok (" + std::to_string(editor.nodes.size()) + " nodes, " + std::to_string(editor.links.size()) +
                    " links)");
@@ -307,16 +449,26 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out)
 
 int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out)
 {
-    return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string& bytes) {
-        const std::string saved = BlendGraphText(editor);
-        if (saved == bytes)
-            return true;
-        if (checkOnly)
+    return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string& bytes, const LoadOutcome&) {
+        std::string saved;
+        FileResult written;
+        try
         {
-            Report(out, file, "not formatted");
-            return false;
+            saved = BlendGraphText(editor);
+            if (saved == bytes)
+                return true;
+            if (checkOnly)
+            {
+                Report(out, file, "not formatted");
+                return false;
+            }
+            written = ReplaceFileContents(ArgumentPath(file), saved);
         }
-        if (const FileResult written = ReplaceFileContents(ArgumentPath(file), saved); !written)
+        catch (const std::bad_alloc&)
+        {
+            written = FileFailure(kOutOfMemory); // nothing was written
+        }
+        if (!written)
         {
             Report(out, file, "Failed to save file.\n" + file + ": " + written.reason);
             return false;
@@ -328,11 +480,12 @@ int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostr
 
 int LintFiles(const std::vector<std::string>& files, std::ostream& out)
 {
-    return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string&) {
+    return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string&,
+                                       const LoadOutcome& outcome) {
         bool sound = true;
-        for (const GraphProblem& problem : LintGraph(editor))
+        for (const GraphProblem& problem : WithPlacesBeyondTheCanvas(editor, LintGraph(editor), outcome.outside))
         {
-            out << ProblemLine(file, problem) << '\n';
+            out << ProblemLine(ShownName(file), problem) << '\n';
             sound = sound && problem.level != ProblemLevel::Error;
         }
         return sound;

@@ -6,6 +6,8 @@
 #include "editor.h"
 #include "history.h"
 #include "imgui.h"
+#include "out_of_memory.h"
+#include "platform.h"
 #include "shortcuts.h"
 
 namespace {
@@ -15,12 +17,14 @@ void TakeStep(bool undo)
 {
     if (!editor)
         return;
-    DocumentState document{currentPath, statusText};
-    if (undo ? editor->Undo(document) : editor->Redo(document))
-    {
-        currentPath = document.path;
-        statusText = document.status;
-    }
+    GuardMemory([undo] {
+        DocumentState document{currentPath, statusText};
+        if (undo ? editor->Undo(document) : editor->Redo(document))
+        {
+            currentPath = document.path;
+            statusText = document.status;
+        }
+    });
 }
 
 // "Undo Delete 3 Nodes" with its shortcut; "Undo", disabled, with nothing to take back.
@@ -35,21 +39,23 @@ bool StepItem(const char* verb, const std::string& step, const char* shortcut)
 void UndoCommand() { TakeStep(true); }
 void RedoCommand() { TakeStep(false); }
 
-void CutCommand() { if (editor) CutSelection(*editor); }
-void CopyCommand() { if (editor) CopySelection(*editor); }
-void PasteCommand() { if (editor) PasteClipboard(*editor); }
-void DuplicateCommand() { if (editor) DuplicateSelection(*editor); }
-void DeleteCommand() { if (editor) DeleteSelection(*editor, StepKind::Delete); }
-void SelectAllCommand() { if (editor) SelectAll(*editor); }
+void CutCommand() { if (editor) GuardMemory([] { CutSelection(*editor); }); }
+void CopyCommand() { if (editor) GuardMemory([] { CopySelection(*editor); }); }
+void PasteCommand() { if (editor) GuardMemory([] { PasteClipboard(*editor); }); }
+void DuplicateCommand() { if (editor) GuardMemory([] { DuplicateSelection(*editor); }); }
+void DeleteCommand() { if (editor) GuardMemory([] { DeleteSelection(*editor, StepKind::Delete); }); }
+void SelectAllCommand() { if (editor) GuardMemory([] { SelectAll(*editor); }); }
 
 void ReplaceDocument(const std::string& name, const std::function<void()>& replace)
 {
-    if (editor)
-        editor->EndStep(StepKind::Edit);
-    const DocumentState before{currentPath, statusText};
-    replace();
-    if (editor)
-        editor->history->CommitReplacement(*editor, name, before, DocumentState{currentPath, statusText});
+    GuardMemory([&] {
+        if (editor)
+            editor->EndStep(StepKind::Edit);
+        const DocumentState before{currentPath, statusText};
+        replace();
+        if (editor)
+            editor->history->CommitReplacement(*editor, name, before, DocumentState{currentPath, statusText});
+    });
 }
 
 void HandleEditShortcuts()
@@ -85,11 +91,24 @@ void ShowEditMenu()
 {
     if (!ImGui::BeginMenu("Edit"))
         return;
-    // Reading the clipboard may ask another program for it: once each time the menu opens.
+    // Reading the clipboard may ask another program for it, and a big tree
+    // takes a while to come: read as the menu opens, and only when the
+    // clipboard changed hands since it was last read.
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID pasteable = ImGui::GetID("clipboard holds nodes");
+    const ImGuiID readAt = ImGui::GetID("clipboard read at"), everRead = ImGui::GetID("clipboard was read");
     if (ImGui::IsWindowAppearing())
-        storage->SetBool(pasteable, ClipboardHoldsNodes());
+    {
+        const Platform& platform = CurrentPlatform();
+        // The count as a storage int: only whether it moved matters.
+        const int changes = platform.clipboardChanges ? static_cast<int>(platform.clipboardChanges()) : 0;
+        if (!platform.clipboardChanges || !storage->GetBool(everRead) || storage->GetInt(readAt) != changes)
+        {
+            storage->SetBool(pasteable, ClipboardHoldsNodes());
+            storage->SetInt(readAt, changes);
+            storage->SetBool(everRead, true);
+        }
+    }
 
     const History* history = editor ? editor->history.get() : nullptr;
     const bool nodes = editor && !SelectedNodes(*editor).empty();

@@ -13,6 +13,7 @@ void HandleEditShortcuts();
 // Inside the menu bar, right of "File".
 void ShowEditMenu();
 
+// Each tells of running out of memory as out_of_memory.h does.
 void UndoCommand();
 void RedoCommand();
 void CutCommand();
@@ -25,5 +26,6 @@ void SelectAllCommand();
 // Runs `replace`, which replaces the graph and may set the document path and
 // the status line, as one step named `name`: Undo brings back the graph, the
 // path and the status line as they were. Changes not yet ended in a step
-// become a step of their own first.
+// become a step of their own first. Running out of memory ends it, told as
+// out_of_memory.h tells it.
 void ReplaceDocument(const std::string& name, const std::function<void()>& replace);

@@ -9,6 +9,7 @@
 #include "blend_file.h"
 #include "edit_commands.h"
 #include "editor.h"
+#include "history.h"
 #include "imgui.h"
 #include "platform.h"
 #include "recovery_copy.h"
@@ -70,19 +71,25 @@ fs::path ShowFileDialog(bool save)
 
 // Reads `path` into the editor and tells the user of a failure; the caller
 // tells of success.
-LoadResult ReadReportingFailure(const fs::path& path)
+// `bytes` receives the file as read.
+LoadResult ReadReportingFailure(const fs::path& path, std::string& bytes)
 {
     if (!editor)
         return LoadResult::CannotOpen;
-    const LoadOutcome outcome = ReadBlendGraph(*editor, path);
+    const LoadOutcome outcome = ReadBlendGraph(*editor, path, bytes);
     if (outcome.result == LoadResult::Loaded)
         return outcome.result;
+    // Out of memory, the reader gave the nodes back: their places too. The
+    // step that ended before this load holds them.
+    if (outcome.reason == kOutOfMemory)
+        editor->history->PutBackPlaces(*editor);
     ShowError(outcome.message);
     if (outcome.result == LoadResult::Failed)
     {
         // The editor already holds the default graph: it is a new, untitled document.
         currentPath.clear();
         statusText.clear();
+        NoteGraphSaved(BlendGraphText(*editor));
     }
     return outcome.result;
 }
@@ -90,9 +97,13 @@ LoadResult ReadReportingFailure(const fs::path& path)
 LoadResult LoadAndReport(const fs::path& path)
 {
     const std::string shown = DisplayPath(path); // `path` may be the document path, emptied on failure
-    const LoadResult result = ReadReportingFailure(path);
+    std::string bytes;
+    const LoadResult result = ReadReportingFailure(path, bytes);
     if (result == LoadResult::Loaded)
+    {
         statusText = "Loaded " + shown + " at " + TimeOfDayText();
+        NoteGraphSaved(bytes);
+    }
     return result;
 }
 
@@ -127,13 +138,19 @@ void SaveBlendGraph(const fs::path& path)
     if (!editor)
         return;
     FileResult saved;
+    std::string text;
     try
     {
-        saved = WriteFile(path, BlendGraphText(*editor));
+        text = BlendGraphText(*editor);
+        saved = WriteFile(path, text);
+    }
+    catch (const std::bad_alloc&)
+    {
+        saved = FileFailure(kOutOfMemory); // while building the text: nothing was written
     }
     catch (const std::exception& error)
     {
-        saved = FileFailure(error.what()); // out of memory while building the text: nothing was written
+        saved = FileFailure(error.what());
     }
     if (!saved)
     {
@@ -141,6 +158,7 @@ void SaveBlendGraph(const fs::path& path)
         return;
     }
     statusText = "Saved " + DisplayPath(path) + " at " + TimeOfDayText();
+    NoteGraphSaved(text);
 }
 
 void OpenCommand()
@@ -173,13 +191,17 @@ void RecoverLastSession()
     if (copy.graph.empty())
         return;
     // As opening a file: a step Undo takes back, the old document with it.
+    bool loaded = false;
     ReplaceDocument("Recover Last Session", [&] {
-        if (ReadReportingFailure(copy.graph) != LoadResult::Loaded)
+        std::string bytes;
+        if (ReadReportingFailure(copy.graph, bytes) != LoadResult::Loaded)
             return;
+        loaded = true;
         currentPath.clear();
         statusText = "Recovered " + DisplayPath(copy.document.empty() ? copy.graph : copy.document) + " at " +
                      TimeOfDayText();
     });
+    TakeOverRecoveryCopy(copy, loaded);
 }
 
 void HandleFileRequests()
@@ -209,7 +231,10 @@ void ShowFileMenu()
     if (ImGui::MenuItem("New"))
         ReplaceDocument("New", [] {
             if (editor)
+            {
                 editor->ResetGraph();
+                NoteGraphSaved(BlendGraphText(*editor));
+            }
             currentPath.clear();
             statusText.clear();
         });

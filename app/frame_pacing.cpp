@@ -71,8 +71,10 @@ FrameDemand CurrentFrameDemand()
 {
     const ImGuiContext& g = *GImGui;
     FrameDemand demand;
+    // Dear ImGui takes the input events of a long frame one key change per
+    // frame: those it still holds get their frames without another event.
     demand.busy = ImGui::IsAnyMouseDown() || UiSettling() || !pendingOpenPath.empty() || (editor && editor->WantsFrame()) ||
-                  AppFontsPending();
+                  AppFontsPending() || !g.InputEventsQueue.empty();
     // A field being typed into: its caret blinks while the keyboard is its.
     if (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId && g.IO.ConfigInputTextCursorBlink)
     {

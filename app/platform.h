@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -48,6 +49,9 @@ struct Platform
     // the shell starts no more file work; the loop ends after the frame.
     // Empty: never.
     std::function<bool()> quitRequested;
+    // A count that grows whenever the system clipboard changes hands, so that
+    // what it holds is read again only then. Empty: unknown; read it each time.
+    std::function<uint64_t()> clipboardChanges;
 };
 
 // The desktop in use; main() installs the real one, tests a fake.

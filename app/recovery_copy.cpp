@@ -1,5 +1,5 @@
-// The recovery copy: the frame's share (when to copy, the snapshot) and the
-// worker that writes it.
+// Recovery copies: the frame's share (when to copy, the snapshot, which
+// copies are offered) and the worker that writes this editor's own.
 #include "recovery_copy.h"
 
 #include <algorithm>
@@ -13,16 +13,19 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "app.h"
 #include "blend_file.h"
 #include "editor.h"
 #include "graph_snapshot.h"
 #include "history.h"
+#include "live_lock.h"
 #include "platform.h"
 
 namespace fs = std::filesystem;
@@ -30,74 +33,67 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const char* const kGraphFile = "recovery.bt";
-const char* const kDocumentFile = "recovery-path.txt"; // UTF-8, no line break; empty: untitled
-// Where the copy an earlier run left goes once this run writes its own.
-const char* const kEarlierGraphFile = "recovery-previous.bt";
-const char* const kEarlierDocumentFile = "recovery-previous-path.txt";
+// A copy's files share a stem: STEM ".bt", STEM "-path.txt" (UTF-8, no line
+// break; empty: untitled) and, while its editor runs, STEM ".lock". Copies of
+// earlier versions ("recovery.bt", "recovery-previous.bt") fit the pattern
+// and have no lock: they count as gone.
+const char* const kStemStart = "recovery";
+const char* const kGraphEnd = ".bt";
+const char* const kDocumentEnd = "-path.txt";
+const char* const kLockEnd = ".lock";
 constexpr uintmax_t kLongestDocumentText = 64 * 1024;
 
 using WriteFunction = std::function<FileResult(const fs::path& path, const std::string& bytes)>;
+using TextHash = size_t;
 
-// The copy an earlier run left, kept from this run's own copies: before this
-// run first writes one, it moves that copy aside, so that "Recover Last
-// Session..." still finds the earlier work after this run has written. The
-// UI thread and the worker both ask; the files are renamed under the lock.
-class EarlierCopy
+TextHash HashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
+
+fs::path GraphFile(const fs::path& folder, const std::string& stem) { return folder / (stem + kGraphEnd); }
+fs::path DocumentFile(const fs::path& folder, const std::string& stem) { return folder / (stem + kDocumentEnd); }
+fs::path LockFile(const fs::path& folder, const std::string& stem) { return folder / (stem + kLockEnd); }
+
+struct GoneCopy
 {
-public:
-    explicit EarlierCopy(fs::path folder) : folder_(std::move(folder)) {}
-
-    // The files of the copy an earlier run left, where they are now.
-    RecoveryCopy Files()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::error_code error;
-        if (!movedAside_ && fs::exists(folder_ / kGraphFile, error))
-            return RecoveryCopy{folder_ / kGraphFile, folder_ / kDocumentFile};
-        return RecoveryCopy{folder_ / kEarlierGraphFile, folder_ / kEarlierDocumentFile};
-    }
-
-    // Moves the earlier run's copy (if any) aside, once per run. A copy of
-    // two runs back that was there is replaced.
-    void MoveAside()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (movedAside_)
-            return;
-        movedAside_ = true;
-        std::error_code error;
-        if (!fs::exists(folder_ / kGraphFile, error))
-            return;
-        // Removed first: renaming onto a file is not allowed everywhere.
-        fs::remove(folder_ / kEarlierDocumentFile, error);
-        fs::remove(folder_ / kEarlierGraphFile, error);
-        if (fs::exists(folder_ / kDocumentFile, error))
-            fs::rename(folder_ / kDocumentFile, folder_ / kEarlierDocumentFile, error);
-        fs::rename(folder_ / kGraphFile, folder_ / kEarlierGraphFile, error);
-    }
-
-private:
-    const fs::path folder_;
-    std::mutex mutex_;
-    bool movedAside_ = false;
+    RecoveryCopy files;
+    std::string stem;
+    fs::file_time_type written;
 };
 
-// Writes the copies handed to it on a thread of its own. A copy handed over
-// while another still waits replaces it: only the newest graph matters.
+// The copies in `folder` whose editors are gone, the newest first.
+std::vector<GoneCopy> GoneCopies(const fs::path& folder, const std::vector<fs::path>& passedOver)
+{
+    std::vector<GoneCopy> copies;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+    {
+        const std::string name = entry->path().filename().u8string();
+        const size_t ending = name.size() - std::min(name.size(), std::string(kGraphEnd).size());
+        if (name.rfind(kStemStart, 0) != 0 || name.compare(ending, std::string::npos, kGraphEnd) != 0 ||
+            !entry->is_regular_file(error))
+            continue;
+        const std::string stem = name.substr(0, ending);
+        if (LiveLock::IsHeld(LockFile(folder, stem)) ||
+            std::find(passedOver.begin(), passedOver.end(), entry->path()) != passedOver.end())
+            continue;
+        copies.push_back({{entry->path(), DocumentFile(folder, stem)}, stem, entry->last_write_time(error)});
+    }
+    std::sort(copies.begin(), copies.end(), [](const GoneCopy& a, const GoneCopy& b) { return a.written > b.written; });
+    return copies;
+}
+
+// Writes the copies handed to it on a thread of its own, under a lock file
+// it takes before its first copy. A copy handed over while another still
+// waits replaces it: only the newest graph matters.
 class RecoveryWriter
 {
 public:
-    // `graph` and `document` are what counts as written already; `earlier`
-    // outlives the writer.
-    RecoveryWriter(fs::path folder, WriteFunction write, EarlierCopy& earlier, std::string graph,
-                   std::string document)
-        : folder_(std::move(folder)), write_(std::move(write)), earlier_(earlier), lastGraph_(std::move(graph)),
-          lastDocument_(std::move(document)), thread_([this] { Run(); })
+    // The graph as the program starts counts as saved: `saved` is its text.
+    RecoveryWriter(fs::path folder, WriteFunction write, std::string_view saved)
+        : folder_(std::move(folder)), write_(std::move(write)), saved_(HashOf(saved)), thread_([this] { Run(); })
     {
     }
 
-    // Writes the copy it still holds, then ends its thread.
+    // Writes the copy it still holds, then ends its thread and lets go of the lock.
     ~RecoveryWriter()
     {
         {
@@ -115,9 +111,44 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            next_.emplace(Copy{std::move(graph), std::move(document)});
+            next_.emplace(Request{std::move(graph), std::move(document), false});
         }
         handed_.notify_one();
+    }
+
+    // The graph is as a file holds it (`saved`): no copy is needed.
+    void Saved(std::string_view saved)
+    {
+        const TextHash hash = HashOf(saved);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            saved_ = hash;
+            next_.emplace(Request{GraphSnapshot(), std::string(), true});
+        }
+        handed_.notify_one();
+    }
+
+    // Makes the gone copy `copy` (of stem `stem`) this editor's own, in
+    // place of its own copy; false when it could not (another editor was
+    // quicker), and this editor's copy is then still to be written.
+    bool TakeOver(const RecoveryCopy& copy, const std::string& stem)
+    {
+        Wait();
+        std::lock_guard<std::mutex> lock(files_);
+        {
+            std::lock_guard<std::mutex> handing(mutex_);
+            saved_.reset(); // work no file holds
+        }
+        // Unknown from here on: the next copy is written whole.
+        lastGraph_.reset();
+        lastDocument_.reset();
+        if (!TakeLock() || !RenameOnto(copy.graph, GraphFile(folder_, stem_)))
+            return false;
+        std::error_code error;
+        if (!RenameOnto(copy.document, DocumentFile(folder_, stem_)))
+            fs::remove(DocumentFile(folder_, stem_), error);
+        LiveLock::RemoveIfFree(LockFile(folder_, stem));
+        return true;
     }
 
     void Wait()
@@ -127,27 +158,36 @@ public:
     }
 
 private:
-    struct Copy
+    struct Request
     {
         GraphSnapshot graph;
         std::string document;
+        bool remove = false; // instead of a copy: no copy at all
     };
 
     void Run()
     {
         for (;;)
         {
-            std::optional<Copy> copy;
+            std::optional<Request> request;
+            std::optional<TextHash> saved;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 handed_.wait(lock, [this] { return next_ || stopping_; });
                 if (!next_)
                     return;
-                copy.swap(next_);
+                request.swap(next_);
+                saved = saved_;
                 writing_ = true;
             }
-            Write(*copy);
-            copy.reset(); // the snapshot is freed here, not on the UI thread
+            {
+                std::lock_guard<std::mutex> files(files_);
+                if (request->remove)
+                    RemoveOwnCopy();
+                else
+                    Write(*request, saved);
+            }
+            request.reset(); // the snapshot is freed here, not on the UI thread
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 writing_ = false;
@@ -157,17 +197,21 @@ private:
     }
 
     // The graph first: a document path never names a graph that is not there.
-    void Write(const Copy& copy)
+    void Write(const Request& copy, std::optional<TextHash> saved)
     {
         try
         {
             std::string text = BlendGraphText(copy.graph);
+            if (saved && HashOf(text) == *saved)
+            {
+                RemoveOwnCopy(); // back to what the file holds
+                return;
+            }
             if (text == lastGraph_ && copy.document == lastDocument_)
                 return;
-            if (!MakeFolder())
+            if (!MakeFolder() || !TakeLock())
                 return; // tried again with the next copy
-            earlier_.MoveAside();
-            if (!write_(folder_ / kGraphFile, text) || !write_(folder_ / kDocumentFile, copy.document))
+            if (!write_(GraphFile(folder_, stem_), text) || !write_(DocumentFile(folder_, stem_), copy.document))
                 return;
             lastGraph_ = std::move(text);
             lastDocument_ = copy.document;
@@ -176,6 +220,27 @@ private:
         {
             // Out of memory or a path the file system refuses: no copy this time.
         }
+    }
+
+    // Renaming onto a file is not allowed everywhere: then it goes first.
+    static bool RenameOnto(const fs::path& from, const fs::path& to)
+    {
+        std::error_code error;
+        fs::rename(from, to, error);
+        if (error && fs::exists(from, error) && fs::remove(to, error))
+            fs::rename(from, to, error);
+        return !error && !fs::exists(from, error);
+    }
+
+    void RemoveOwnCopy()
+    {
+        if (stem_.empty())
+            return;
+        std::error_code error;
+        fs::remove(DocumentFile(folder_, stem_), error);
+        fs::remove(GraphFile(folder_, stem_), error);
+        lastGraph_.reset();
+        lastDocument_.reset();
     }
 
     bool MakeFolder() const
@@ -189,17 +254,42 @@ private:
         return true;
     }
 
+    // Before this editor's first copy: a stem no other copy has, and its lock.
+    bool TakeLock()
+    {
+        if (lock_.Held())
+            return true;
+        std::random_device random;
+        const std::string start = std::string(kStemStart) + "-" +
+                                  std::to_string(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())) +
+                                  "-" + std::to_string(random() % 1000000);
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            const std::string stem = attempt == 0 ? start : start + "-" + std::to_string(attempt);
+            std::error_code error;
+            if (fs::exists(GraphFile(folder_, stem), error) || !lock_.Acquire(LockFile(folder_, stem)))
+                continue;
+            stem_ = stem;
+            return true;
+        }
+        return false;
+    }
+
     const fs::path folder_;
     const WriteFunction write_;
-    EarlierCopy& earlier_;
-    // What the files hold, as far as this run knows; the worker's alone.
-    std::string lastGraph_;
-    std::string lastDocument_;
+    // The worker's alone, and TakeOver's under files_: the lock, the stem it
+    // names, and what the files hold as far as this run knows.
+    LiveLock lock_;
+    std::string stem_;
+    std::optional<std::string> lastGraph_;
+    std::optional<std::string> lastDocument_;
 
+    std::mutex files_; // this editor's files, while they are written or renamed
     std::mutex mutex_;
-    std::condition_variable handed_; // a copy or the stop
-    std::condition_variable idle_;   // nothing left to write
-    std::optional<Copy> next_;
+    std::condition_variable handed_; // a request or the stop
+    std::condition_variable idle_;   // nothing left to do
+    std::optional<Request> next_;
+    std::optional<TextHash> saved_; // the text a file holds; none: work no file holds
     bool writing_ = false;
     bool stopping_ = false;
     std::thread thread_; // last: it starts once everything above is ready
@@ -210,8 +300,12 @@ struct RecoveryCopies
     fs::path folder; // empty: no copies
     Clock::duration interval{};
     Clock::time_point lastCopy;
-    std::unique_ptr<EarlierCopy> earlier; // while there is a folder
+    bool copyNow = false;         // asked for, whatever the interval
+    bool savedThisFrame = false;  // the graph is as a file holds it once the frame's step is committed
+    uint64_t copiedRevision = 0;  // the graph's revision as of the last copy or save
     std::unique_ptr<RecoveryWriter> writer;
+    std::vector<GoneCopy> gone;   // offered, the newest first
+    std::vector<fs::path> passedOver; // copies that could not be read this run
     std::string notice; // the status line's word of an earlier copy, while it shows
 };
 
@@ -242,7 +336,22 @@ void HandCopy(RecoveryWriter& writer)
     catch (const std::exception&)
     {
         // Out of memory: no copy this time.
+        Copies().copyNow = true;
     }
+}
+
+// "14:02": the local time a file was last written.
+std::string WrittenAt(fs::file_time_type written)
+{
+    const auto system = std::chrono::system_clock::now() +
+                        std::chrono::duration_cast<std::chrono::system_clock::duration>(written - fs::file_time_type::clock::now());
+    return LocalTimeText(std::chrono::system_clock::to_time_t(system), "%H:%M");
+}
+
+void FindGoneCopies()
+{
+    RecoveryCopies& copies = Copies();
+    copies.gone = copies.folder.empty() ? std::vector<GoneCopy>() : GoneCopies(copies.folder, copies.passedOver);
 }
 
 } // namespace
@@ -251,51 +360,43 @@ void StartRecoveryCopies()
 {
     RecoveryCopies& copies = Copies();
     copies.writer.reset();
-    copies.earlier.reset();
+    copies.gone.clear();
+    copies.passedOver.clear();
+    copies.copyNow = false;
+    copies.savedThisFrame = false;
     const Platform& platform = CurrentPlatform();
     copies.folder = platform.stateFolder ? platform.stateFolder() : fs::path();
     copies.interval = platform.recoveryInterval;
     copies.lastCopy = Clock::now();
-    if (copies.folder.empty())
+    if (copies.folder.empty() || !editor)
         return;
-    copies.earlier = std::make_unique<EarlierCopy>(copies.folder);
-    if (!editor)
-        return;
+    copies.copiedRevision = editor->ChangeCount();
     WriteFunction write = platform.writeFile;
     if (!write)
         write = [](const fs::path& path, const std::string& bytes) { return ReplaceFileContents(path, bytes); };
     try
     {
-        copies.writer = std::make_unique<RecoveryWriter>(copies.folder, std::move(write), *copies.earlier,
-                                                         BlendGraphText(*editor), DocumentText());
+        copies.writer = std::make_unique<RecoveryWriter>(copies.folder, std::move(write), BlendGraphText(*editor));
     }
     catch (const std::exception&)
     {
         // No thread to be had: this run keeps no copies.
     }
-}
-
-// "14:02": the local time a file was last written.
-std::string WrittenAt(const fs::path& path)
-{
-    std::error_code error;
-    const fs::file_time_type written = fs::last_write_time(path, error);
-    if (error)
-        return std::string();
-    const auto system = std::chrono::system_clock::now() +
-                        std::chrono::duration_cast<std::chrono::system_clock::duration>(written - fs::file_time_type::clock::now());
-    return LocalTimeText(std::chrono::system_clock::to_time_t(system), "%H:%M");
+    FindGoneCopies();
 }
 
 void AnnounceRecoveryCopy()
 {
     RecoveryCopies& copies = Copies();
     copies.notice.clear();
-    if (!copies.earlier || !HasRecoveryCopy())
+    if (copies.gone.empty())
         return;
-    const std::string at = WrittenAt(copies.earlier->Files().graph);
-    copies.notice = "Recovery copy " + (at.empty() ? std::string() : "from " + at + " ") +
-                    "available: File > Recover Last Session...";
+    const std::string at = WrittenAt(copies.gone.front().written);
+    if (copies.gone.size() == 1)
+        copies.notice = "Recovery copy " + (at.empty() ? std::string() : "from " + at + " ") + "available";
+    else
+        copies.notice = std::to_string(copies.gone.size()) + " recovery copies, the newest from " + at + ", available";
+    copies.notice += ": File > Recover Last Session...";
     statusText = copies.notice;
 }
 
@@ -313,18 +414,30 @@ void UpdateRecoveryCopy()
     }
     if (!copies.writer || !editor)
         return;
+    if (copies.savedThisFrame)
+    {
+        copies.savedThisFrame = false;
+        copies.copiedRevision = editor->ChangeCount();
+    }
     const Clock::time_point now = Clock::now();
-    if (now - copies.lastCopy < copies.interval)
+    if (now - copies.lastCopy < copies.interval && !copies.copyNow)
         return;
+    const uint64_t revision = editor->ChangeCount();
+    if (revision == copies.copiedRevision && !copies.copyNow)
+        return; // nothing changed since the last copy: no snapshot
     copies.lastCopy = now;
+    copies.copiedRevision = revision;
+    copies.copyNow = false;
     HandCopy(*copies.writer);
 }
 
 std::chrono::milliseconds UntilRecoveryCopy()
 {
     const RecoveryCopies& copies = Copies();
-    if (!copies.writer || !editor)
+    if (!copies.writer || !editor || (!copies.copyNow && editor->ChangeCount() == copies.copiedRevision))
         return std::chrono::milliseconds::max();
+    if (copies.copyNow)
+        return std::chrono::milliseconds(0);
     const Clock::duration left = copies.lastCopy + copies.interval - Clock::now();
     return std::max(std::chrono::ceil<std::chrono::milliseconds>(left), std::chrono::milliseconds(0));
 }
@@ -332,8 +445,10 @@ std::chrono::milliseconds UntilRecoveryCopy()
 void FinishRecoveryCopies()
 {
     RecoveryCopies& copies = Copies();
-    if (copies.writer && editor)
+    if (copies.writer && editor && !copies.savedThisFrame &&
+        (copies.copyNow || editor->ChangeCount() != copies.copiedRevision))
         HandCopy(*copies.writer);
+    copies.savedThisFrame = false;
     copies.writer.reset();
 }
 
@@ -343,32 +458,53 @@ void WaitForRecoveryCopies()
         writer->Wait();
 }
 
-bool HasRecoveryCopy()
+void NoteGraphSaved(std::string_view bytes)
 {
-    EarlierCopy* earlier = Copies().earlier.get();
-    std::error_code error;
-    return earlier && fs::is_regular_file(earlier->Files().graph, error);
+    RecoveryCopies& copies = Copies();
+    if (!copies.writer || !editor)
+        return;
+    // A load or "New" is a step of the history, committed after this: the
+    // revision to count from is the one at the end of the frame.
+    copies.savedThisFrame = true;
+    copies.copyNow = false;
+    copies.writer->Saved(bytes);
 }
+
+void RequestRecoveryCopy() { Copies().copyNow = true; }
+
+bool HasRecoveryCopy() { return !Copies().gone.empty(); }
 
 RecoveryCopy FindRecoveryCopy()
 {
-    EarlierCopy* earlier = Copies().earlier.get();
-    if (!earlier)
-        return RecoveryCopy();
-    // Aside before it is read, so that the worker does not move it meanwhile.
-    earlier->MoveAside();
-    const RecoveryCopy files = earlier->Files();
-    std::error_code error;
-    if (!fs::is_regular_file(files.graph, error))
+    FindGoneCopies();
+    const RecoveryCopies& copies = Copies();
+    if (copies.gone.empty())
         return RecoveryCopy();
     RecoveryCopy copy;
-    copy.graph = files.graph;
+    copy.graph = copies.gone.front().files.graph;
     // Only what this program writes there: a regular file of one path.
-    const fs::path& document = files.document;
+    const fs::path& document = copies.gone.front().files.document;
+    std::error_code error;
     if (!fs::is_regular_file(document, error) || fs::file_size(document, error) > kLongestDocumentText || error)
         return copy;
     std::ifstream in(document, std::ios::binary);
     if (in.is_open())
         copy.document = fs::u8path(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     return copy;
+}
+
+void TakeOverRecoveryCopy(const RecoveryCopy& copy, bool loaded)
+{
+    RecoveryCopies& copies = Copies();
+    const auto found = std::find_if(copies.gone.begin(), copies.gone.end(),
+                                    [&](const GoneCopy& gone) { return gone.files.graph == copy.graph; });
+    if (found == copies.gone.end())
+        return;
+    if (!loaded)
+        copies.passedOver.push_back(copy.graph);
+    else if (copies.writer && editor && copies.writer->TakeOver(found->files, found->stem))
+        copies.copiedRevision = editor->ChangeCount(); // the copy on disk is the graph
+    else
+        RequestRecoveryCopy(); // this editor's copy holds it instead
+    FindGoneCopies();
 }

@@ -273,6 +273,26 @@ void Editor::DrawPinIcon(const Pin& pin, bool linked, int alpha)
     PinIcon(ImVec2(size, size), shape, linked, color, inner);
 }
 
+namespace {
+
+// Dear ImGui does not draw a field of 2 MB or more (it would take too many
+// vertices): such a text shows its start, read-only, and keeps its whole.
+constexpr size_t kLongestFieldText = size_t(1) << 20;
+
+void ShowLongText(const std::string& text)
+{
+    size_t cut = 256;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a character
+    std::string start = text.substr(0, cut) + "...";
+    ImGui::InputText("", start.data(), start.size() + 1, ImGuiInputTextFlags_ReadOnly);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s bytes of text, too long to edit here: kept and saved as they are",
+                          std::to_string(text.size()).c_str());
+}
+
+} // namespace
+
 void Editor::DrawLiteralEditor(Pin& pin)
 {
     float width;
@@ -294,9 +314,14 @@ void Editor::DrawLiteralEditor(Pin& pin)
         changed = ImGui::InputInt("", number, 1, 5);
     else if (std::string* text = std::get_if<std::string>(&pin.value))
     {
-        if (onWideText && HasWideCharacters(*text))
-            onWideText(text->data(), text->data() + text->size());
-        changed = ImGui::InputText("", text);
+        if (text->size() < kLongestFieldText)
+        {
+            if (onWideText && HasWideCharacters(*text))
+                onWideText(text->data(), text->data() + text->size());
+            changed = ImGui::InputText("", text);
+        }
+        else
+            ShowLongText(*text);
     }
     else if (float* value = std::get_if<float>(&pin.value))
     {
@@ -324,4 +349,12 @@ void Editor::DrawLiteralEditor(Pin& pin)
     ImGui::PopID();
     ImGui::PopFont();
     ImGui::PopItemWidth();
+}
+
+void Editor::AbandonDraw()
+{
+    nodekit::SetCurrentEditor(context);
+    nodekit::AbandonFrame();
+    nodekit::SetCurrentEditor(nullptr);
+    indexedRevision_ = 0;
 }

@@ -171,6 +171,10 @@ public:
 
     // The canvas, once per frame inside the current window.
     void Draw();
+    // After an exception out of Draw (memory ran out): the canvas's frame
+    // ends where it got to, the kit's current editor is cleared, and the next
+    // frame works out the canvas's view of the graph again.
+    void AbandonDraw();
     // Opens the Add Node palette in the next frame: at the mouse when it is
     // over the canvas, else in the middle of the view.
     void RequestPalette() { paletteRequested_ = true; }
@@ -201,6 +205,9 @@ public:
     // replacement and every step the history puts back (not with a typed
     // value): what is worked out from the graph's shape is stale once it moved.
     uint64_t StructureRevision() const { return structureRevision_; }
+    // Grows with every change to the graph: a step, an undo or redo, a typed
+    // value, a moved node. Equal counts: the graph is as it was.
+    uint64_t ChangeCount() const;
 
 private:
     // Culling: a frame submits the nodes and links that meet the view, found

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -86,59 +87,73 @@ bool InsertFragment(Editor& editor, Fragment fragment, ImVec2 offset)
 {
     if (IdsNeeded(fragment) > static_cast<int64_t>(INT32_MAX) - editor.lastId)
         return false;
-
-    // Fresh ids in the order a new node takes them: the node, its inputs, its outputs.
-    std::unordered_map<uint64_t, uint64_t> nodeIds, pinIds;
-    for (Node& node : fragment.nodes)
+    // Everything that takes memory comes before the graph changes: running
+    // out of it leaves the graph as it was.
+    const int32_t lastIdBefore = editor.lastId;
+    try
     {
-        const uint64_t id = static_cast<uint64_t>(editor.NextId());
-        nodeIds[node.id] = id;
-        node.id = id;
-        for (std::vector<Pin>* pins : {&node.inputs, &node.outputs})
-            for (Pin& pin : *pins)
-            {
-                const uint64_t pinId = static_cast<uint64_t>(editor.NextId());
-                pinIds[pin.id] = pinId;
-                pin.id = pinId;
-                pin.nodeId = id;
-            }
-    }
-    for (Node& node : fragment.nodes)
-    {
-        for (Pin& pin : node.inputs)
-            if (PinSource* source = std::get_if<PinSource>(&pin.value); source && source->pinId != 0)
-            {
-                source->pinId = Renamed(pinIds, source->pinId);
-                source->nodeId = source->pinId != 0 ? Renamed(nodeIds, source->nodeId) : 0;
-            }
-        for (Pin& pin : node.outputs)
-            for (uint64_t& target : std::get<std::vector<uint64_t>>(pin.value))
-                target = Renamed(pinIds, target);
-    }
-
-    std::vector<uint64_t> newNodes, newLinks;
-    newNodes.reserve(fragment.nodes.size());
-    newLinks.reserve(fragment.links.size());
-    editor.links.reserve(editor.links.size() + fragment.links.size());
-    for (Link& link : fragment.links)
-    {
-        link.id = static_cast<uint64_t>(editor.NextId());
-        link.startPinId = Renamed(pinIds, link.startPinId);
-        link.endPinId = Renamed(pinIds, link.endPinId);
-        newLinks.push_back(link.id);
-        editor.links.push_back(link);
-    }
-    {
-        CurrentCanvas canvas(editor.context);
-        editor.nodes.reserve(editor.nodes.size() + fragment.nodes.size());
-        for (size_t i = 0; i < fragment.nodes.size(); ++i)
+        // Fresh ids in the order a new node takes them: the node, its inputs, its outputs.
+        std::unordered_map<uint64_t, uint64_t> nodeIds, pinIds;
+        for (Node& node : fragment.nodes)
         {
-            const ImVec2 position = fragment.positions[i];
-            nodekit::SetNodePosition(fragment.nodes[i].id, ImVec2(position.x + offset.x, position.y + offset.y));
-            newNodes.push_back(fragment.nodes[i].id);
-            editor.nodes.push_back(std::move(fragment.nodes[i]));
+            const uint64_t id = static_cast<uint64_t>(editor.NextId());
+            nodeIds[node.id] = id;
+            node.id = id;
+            for (std::vector<Pin>* pins : {&node.inputs, &node.outputs})
+                for (Pin& pin : *pins)
+                {
+                    const uint64_t pinId = static_cast<uint64_t>(editor.NextId());
+                    pinIds[pin.id] = pinId;
+                    pin.id = pinId;
+                    pin.nodeId = id;
+                }
         }
+        for (Node& node : fragment.nodes)
+        {
+            for (Pin& pin : node.inputs)
+                if (PinSource* source = std::get_if<PinSource>(&pin.value); source && source->pinId != 0)
+                {
+                    source->pinId = Renamed(pinIds, source->pinId);
+                    source->nodeId = source->pinId != 0 ? Renamed(nodeIds, source->nodeId) : 0;
+                }
+            for (Pin& pin : node.outputs)
+                for (uint64_t& target : std::get<std::vector<uint64_t>>(pin.value))
+                    target = Renamed(pinIds, target);
+        }
+
+        std::vector<uint64_t> newNodes, newLinks;
+        newNodes.reserve(fragment.nodes.size());
+        newLinks.reserve(fragment.links.size());
+        editor.links.reserve(editor.links.size() + fragment.links.size());
+        editor.nodes.reserve(editor.nodes.size() + fragment.nodes.size());
+        for (Link& link : fragment.links)
+        {
+            link.id = static_cast<uint64_t>(editor.NextId());
+            link.startPinId = Renamed(pinIds, link.startPinId);
+            link.endPinId = Renamed(pinIds, link.endPinId);
+            newLinks.push_back(link.id);
+        }
+        {
+            // The canvas learns the places of nodes it does not hold yet; it
+            // forgets them again if they never come.
+            CurrentCanvas canvas(editor.context);
+            for (size_t i = 0; i < fragment.nodes.size(); ++i)
+            {
+                const ImVec2 position = fragment.positions[i];
+                nodekit::SetNodePosition(fragment.nodes[i].id, ImVec2(position.x + offset.x, position.y + offset.y));
+                newNodes.push_back(fragment.nodes[i].id);
+            }
+        }
+        // From here on nothing needs memory.
+        editor.links.insert(editor.links.end(), fragment.links.begin(), fragment.links.end());
+        for (Node& node : fragment.nodes)
+            editor.nodes.push_back(std::move(node));
+        editor.SelectAfterDraw(std::move(newNodes), std::move(newLinks));
     }
-    editor.SelectAfterDraw(std::move(newNodes), std::move(newLinks));
+    catch (const std::bad_alloc&)
+    {
+        editor.lastId = lastIdBefore;
+        throw;
+    }
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "current_canvas.h"
@@ -166,6 +167,7 @@ History::~History() = default;
 
 void History::Reset(Editor& editor)
 {
+    ++revision_;
     steps_.clear();
     done_ = 0;
     bytes_ = 0;
@@ -179,6 +181,18 @@ void History::Reset(Editor& editor)
     CurrentCanvas canvas(editor.context);
     for (const Node& node : editor.nodes)
         graph.positions.push_back(nodekit::GetNodePosition(node.id));
+    canvasMoves_ = nodekit::GetNodeMoveCount();
+}
+
+void History::PutBackPlaces(Editor& editor)
+{
+    const Graph& graph = *committed_;
+    if (lost_ || graph.nodes.size() != editor.nodes.size())
+        return;
+    CurrentCanvas canvas(editor.context);
+    for (size_t i = 0; i < graph.nodes.size(); ++i)
+        if (graph.nodes[i].id == editor.nodes[i].id)
+            nodekit::SetNodePosition(editor.nodes[i].id, graph.positions[i]);
     canvasMoves_ = nodekit::GetNodeMoveCount();
 }
 
@@ -243,6 +257,7 @@ bool History::Keep(std::unique_ptr<Step> step)
     settled_ = true;
     if (step->Empty() && !step->replaces)
         return false;
+    ++revision_;
     while (steps_.size() > done_)
     {
         bytes_ -= steps_.back()->bytes;
@@ -261,7 +276,41 @@ bool History::Keep(std::unique_ptr<Step> step)
     return true;
 }
 
+void History::Lose()
+{
+    steps_.clear();
+    done_ = 0;
+    bytes_ = 0;
+    *committed_ = Graph(); // its memory back
+    lost_ = true;
+    ++revision_;
+}
+
+bool History::StartOverIfLost(Editor& editor)
+{
+    if (!lost_)
+        return false;
+    Reset(editor);
+    lost_ = false;
+    return true;
+}
+
 bool History::Commit(Editor& editor, StepKind kind, std::string_view label)
+{
+    if (StartOverIfLost(editor))
+        return false;
+    try
+    {
+        return CommitStep(editor, kind, label);
+    }
+    catch (const std::bad_alloc&)
+    {
+        Lose();
+        throw;
+    }
+}
+
+bool History::CommitStep(Editor& editor, StepKind kind, std::string_view label)
 {
     auto step = std::make_unique<Step>();
     Record(editor, *step);
@@ -295,12 +344,22 @@ bool History::Commit(Editor& editor, StepKind kind, std::string_view label)
 bool History::CommitReplacement(Editor& editor, std::string_view name, const DocumentState& before,
                                 const DocumentState& now)
 {
-    auto step = std::make_unique<Step>();
-    Record(editor, *step);
-    step->name = std::string(name);
-    step->replaces = !step->Empty() || before.path != now.path || before.status != now.status;
-    step->document = before;
-    return Keep(std::move(step));
+    if (StartOverIfLost(editor))
+        return false;
+    try
+    {
+        auto step = std::make_unique<Step>();
+        Record(editor, *step);
+        step->name = std::string(name);
+        step->replaces = !step->Empty() || before.path != now.path || before.status != now.status;
+        step->document = before;
+        return Keep(std::move(step));
+    }
+    catch (const std::bad_alloc&)
+    {
+        Lose();
+        throw;
+    }
 }
 
 std::string History::UndoName() const { return CanUndo() ? steps_[done_ - 1]->name : std::string(); }
@@ -308,6 +367,7 @@ std::string History::RedoName() const { return CanRedo() ? steps_[done_]->name :
 
 void History::Apply(Editor& editor, Step& step, DocumentState& document, RestoredItems& restored)
 {
+    ++revision_;
     Graph& graph = *committed_;
     CurrentCanvas canvas(editor.context);
 
@@ -383,7 +443,15 @@ bool History::Undo(Editor& editor, DocumentState& document, RestoredItems& resto
     if (!CanUndo())
         return false;
     --done_;
-    Apply(editor, *steps_[done_], document, restored);
+    try
+    {
+        Apply(editor, *steps_[done_], document, restored);
+    }
+    catch (const std::bad_alloc&)
+    {
+        Lose();
+        throw;
+    }
     return true;
 }
 
@@ -392,7 +460,15 @@ bool History::Redo(Editor& editor, DocumentState& document, RestoredItems& resto
     Settle(editor);
     if (!CanRedo())
         return false;
-    Apply(editor, *steps_[done_], document, restored);
+    try
+    {
+        Apply(editor, *steps_[done_], document, restored);
+    }
+    catch (const std::bad_alloc&)
+    {
+        Lose();
+        throw;
+    }
     ++done_;
     return true;
 }

@@ -6,7 +6,9 @@
 // pins whose values changed, the nodes that moved, and the id counter. Undo
 // and redo apply a difference either way in time proportional to what it
 // changed, plus one pass over a list whose places must be restored. A change
-// that no step claimed is never lost: it goes into the next step.
+// that no step claimed is never lost: it goes into the next step. When memory
+// runs out while a step is recorded or applied, the steps go and
+// std::bad_alloc goes on; the next step starts from the graph as it is then.
 #pragma once
 
 #include <cstddef>
@@ -74,7 +76,19 @@ public:
     // The graph may have changed since the last step ended or the last undo
     // or redo: the next undo or redo first ends a step for what did. Node
     // positions need no word: the canvas counts every move.
-    void Touch() { settled_ = false; }
+    void Touch()
+    {
+        settled_ = false;
+        ++revision_;
+    }
+    // Grows with every step, undo and redo, reset and Touch: the graph may
+    // have changed since it last read the same. Node moves are the canvas's to count.
+    uint64_t Revision() const { return revision_; }
+
+    // Puts the nodes back on the canvas where the last step left them: after
+    // a load that ran out of memory, whose nodes took the old ones' ids and
+    // places, and gave the old nodes back (blend_file.h).
+    void PutBackPlaces(Editor& editor);
 
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < steps_.size(); }
@@ -104,6 +118,13 @@ private:
     void Apply(Editor& editor, Step& step, DocumentState& document, RestoredItems& restored);
     // Ends a step for what changed since the last one, if anything may have.
     void Settle(Editor& editor);
+    bool CommitStep(Editor& editor, StepKind kind, std::string_view label);
+    // Memory ran out while a step was recorded or applied: the copy of the
+    // graph may be half brought up to date, so it goes with every step (their
+    // memory back), and the next step starts afresh from the graph as it is.
+    void Lose();
+    // After Lose: the graph as it is now is where the steps start again; no step this time.
+    bool StartOverIfLost(Editor& editor);
 
     std::unique_ptr<Graph> committed_;
     // Steps [0, done_) can be taken back, steps [done_, end) brought back.
@@ -111,5 +132,7 @@ private:
     size_t done_ = 0;
     size_t bytes_ = 0;
     bool settled_ = true;
+    bool lost_ = false;
+    uint64_t revision_ = 0;
     uint64_t canvasMoves_ = 0; // the canvas's count of moves as of the copy
 };

@@ -2,6 +2,7 @@
 // selection they leave behind.
 #include <utility>
 
+#include "current_canvas.h"
 #include "editor.h"
 #include "history.h"
 #include "nodekit.h"
@@ -33,6 +34,12 @@ void Editor::TouchValue()
 {
     if (history)
         history->Touch();
+}
+
+uint64_t Editor::ChangeCount() const
+{
+    CurrentCanvas canvas(context);
+    return (history ? history->Revision() : 0) + nodekit::GetNodeMoveCount();
 }
 
 bool Editor::TakeStep(bool undo, DocumentState& document)

@@ -6,9 +6,11 @@
 // never touch the status line or show a message.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -39,7 +41,8 @@ void RenumberNodeIds(nlohmann::json& nodes);
 // Replaces the file at `path` with `bytes` so that it holds either its old
 // contents or all of the new ones, whatever happens: a new file beside it is
 // written, flushed to disk and put in its place in one step (keeping its
-// permission bits; on Windows its attributes and access rights). A file that
+// owner where it may, permission bits, access list and extended attributes;
+// on Windows its attributes and access rights). A file that
 // cannot be written to is not replaced, nor is one without any write
 // permission bit. On any failure the old file is left as it was, no temporary
 // file stays behind, and the result says why. One implementation per
@@ -56,6 +59,14 @@ enum class LoadResult
     Failed,     // the file was not a blend tree: the editor holds the default graph
 };
 
+// A node whose place in the file lay beyond the canvas (which reaches
+// ±1073741824 on each axis): it was read at the nearest point within.
+struct OutsidePosition
+{
+    uint64_t node = 0; // its id
+    double x = 0, y = 0; // the place the file gave
+};
+
 struct LoadOutcome
 {
     LoadResult result = LoadResult::Loaded;
@@ -68,6 +79,8 @@ struct LoadOutcome
     // takes any object as a graph, one without nodes as an empty one; the
     // command-line tools refuse what is not a blend tree.
     bool blendTree = false;
+    // Loaded: the nodes brought onto the canvas, in node order (--lint tells of them).
+    std::vector<OutsidePosition> outside;
 };
 
 // What the command-line tools say of a document that is no blend tree.
@@ -80,7 +93,13 @@ inline const char* const kNotABlendTree = "not a blend tree: the document has no
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path);
 // The same, keeping the file's bytes as they were read in `bytes`.
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path, std::string& bytes);
-// The same from bytes already in memory (the file's whole contents).
+// The same from bytes already in memory (the file's whole contents). When
+// memory runs out, the editor holds its nodes and links as they were and
+// std::bad_alloc is thrown (ReadBlendGraph reports it as a file that cannot
+// be opened, for being "out of memory"). The canvas may then have some of
+// them at the places the file gave nodes of the same ids: whoever keeps the
+// places puts them back (the shell, from its undo history); keeping them
+// here would cost every load a pass over the canvas.
 LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes);
 // The same again, parsing the whole document before reading any node: what
 // ParseBlendGraph does for unusual documents, and the yardstick its faster

@@ -1,6 +1,7 @@
 // Reading a blend-tree file into the editor: either the whole file's graph
 // replaces the old one, or nothing of the file is kept.
 #include <algorithm>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,8 +41,9 @@ Node* FindIndexed(Editor& editor, const NodeIndex& index, uint64_t id)
     return found != index.end() && found->first == id ? &editor.nodes[found->second] : nullptr;
 }
 
-// The nodes of the document, each read by Node::FromJson.
-void ReadNodes(Editor& editor, json& document, uint64_t& maxId)
+// The nodes of the document, each read as Node::FromJson reads it; those
+// brought onto the canvas go into `outside`.
+void ReadNodes(Editor& editor, json& document, uint64_t& maxId, std::vector<OutsidePosition>& outside)
 {
     json* list = NodeList(document);
     // An array holds nodes, and so do an object's member values; null and a
@@ -56,7 +58,11 @@ void ReadNodes(Editor& editor, json& document, uint64_t& maxId)
     {
         if (!element.is_object())
             continue;
-        editor.nodes.emplace_back().FromJson(element, maxId);
+        Node& node = editor.nodes.emplace_back();
+        const ReadPosition place = ReadNodeObject(node, element, maxId);
+        nodekit::SetNodePosition(node.id, place.position);
+        if (place.outside)
+            outside.push_back({node.id, place.x, place.y});
     }
 }
 
@@ -78,6 +84,7 @@ NodeIndex IndexNodes(const Editor& editor)
 // Pin ids follow the largest node id: node by node, inputs then outputs.
 void NumberPins(Editor& editor, uint64_t& maxId)
 {
+    const uint64_t largestNodeId = maxId;
     for (Node& node : editor.nodes)
     {
         for (Pin& pin : node.inputs)
@@ -86,7 +93,9 @@ void NumberPins(Editor& editor, uint64_t& maxId)
             pin.id = ++maxId;
     }
     if (maxId > kMaxObjectId)
-        throw LoadError("[P] Node ID exceeds maximum value.");
+        throw LoadError("[P] Node ID exceeds maximum value.",
+                        "the pins take the ids after the largest node id, " + std::to_string(largestNodeId) +
+                            ", and would pass 2147483647, the largest");
     editor.lastId = static_cast<int32_t>(maxId);
 }
 
@@ -128,16 +137,20 @@ void RebuildLinks(Editor& editor, const NodeIndex& nodeIndex)
 }
 
 // Replaces the graph of `editor` with the nodes `readNodes` puts in it, then
-// numbers their pins and links them; on any failure the default graph.
+// numbers their pins and links them; on any failure the default graph. When
+// memory runs out, the nodes and links go back as they were and
+// std::bad_alloc goes on to ReadBlendGraph, which reports it.
 template <typename ReadNodesInto>
 LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
 {
     const int32_t lastIdBefore = editor.lastId;
+    std::vector<Node> nodesBefore = std::move(editor.nodes);
+    std::vector<Link> linksBefore = std::move(editor.links);
     editor.nodes.clear();
     editor.links.clear();
     editor.ClearInteraction(); // the new pins may take the ids of a gesture's old ones
     nodekit::SetCurrentEditor(editor.context);
-    std::string failure;
+    std::string failure, reason;
     try
     {
         uint64_t maxId = 0;
@@ -146,7 +159,20 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
         NumberPins(editor, maxId);
         RebuildLinks(editor, nodeIndex);
         nodekit::SetCurrentEditor(nullptr);
-        return {LoadResult::Loaded, {}, {}, false};
+        return {LoadResult::Loaded, {}, {}, false, {}};
+    }
+    catch (const std::bad_alloc&)
+    {
+        editor.nodes = std::move(nodesBefore);
+        editor.links = std::move(linksBefore);
+        nodekit::SetCurrentEditor(nullptr);
+        editor.lastId = lastIdBefore;
+        throw;
+    }
+    catch (const LoadError& error)
+    {
+        failure = error.what();
+        reason = error.reason;
     }
     catch (const std::exception& error)
     {
@@ -159,7 +185,7 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
     nodekit::SetCurrentEditor(nullptr);
     editor.lastId = lastIdBefore;
     editor.ResetGraph();
-    return {LoadResult::Failed, "Failed to load blend graph file. Error: " + failure, {}, false};
+    return {LoadResult::Failed, "Failed to load blend graph file. Error: " + failure, reason, false, {}};
 }
 
 // The length of the UTF-8 sequence that `lead` starts; 0 for a byte that starts none.
@@ -213,7 +239,7 @@ std::string DisplayableText(std::string_view text)
 LoadOutcome CannotParse(std::string_view libraryText, std::string_view bytes)
 {
     LoadOutcome outcome{LoadResult::CannotParse, "Failed to parse blend graph file. Error: " + DisplayableText(libraryText),
-                        {}, false};
+                        {}, false, {}};
     if (LooksLikeUtf16(bytes))
         outcome.reason = "is UTF-16: blend-tree files are UTF-8";
     return outcome;
@@ -241,6 +267,12 @@ LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
         maxId = streamed.maxId;
     });
     outcome.blendTree = streamed.nodesMember;
+    if (outcome.result == LoadResult::Loaded)
+        for (OutsidePosition& place : streamed.outside)
+        {
+            place.node = editor.nodes[place.node].id; // by place until now
+            outcome.outside.push_back(place);
+        }
     return outcome;
 }
 
@@ -252,14 +284,21 @@ LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes)
         // Strict, no comments; the library skips a UTF-8 byte-order mark itself.
         document = json::parse(bytes.data(), bytes.data() + bytes.size(), nullptr, true, false);
     }
+    catch (const std::bad_alloc&)
+    {
+        throw; // out of memory is no fault of the bytes
+    }
     catch (const std::exception& error)
     {
         return CannotParse(error.what(), bytes);
     }
     if (const std::string stray = StrayBytesError(bytes); !stray.empty())
         return CannotParse(stray, bytes);
-    LoadOutcome outcome = ReplaceGraph(editor, [&](uint64_t& maxId) { ReadNodes(editor, document, maxId); });
+    std::vector<OutsidePosition> outside;
+    LoadOutcome outcome = ReplaceGraph(editor, [&](uint64_t& maxId) { ReadNodes(editor, document, maxId, outside); });
     outcome.blendTree = document.is_object() && document.contains("nodes");
+    if (outcome.result == LoadResult::Loaded)
+        outcome.outside = std::move(outside);
     return outcome;
 }
 
@@ -267,10 +306,20 @@ LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path, st
 {
     bytes.clear();
     LoadOutcome outcome;
-    if (const FileResult read = ReadWholeFile(path, bytes); !read)
-        outcome = {LoadResult::CannotOpen, "Failed to open file.", read.reason, false};
-    else
-        outcome = ParseBlendGraph(editor, bytes);
+    try
+    {
+        if (const FileResult read = ReadWholeFile(path, bytes); !read)
+            outcome = {LoadResult::CannotOpen, "Failed to open file.", read.reason, false, {}};
+        else
+            outcome = ParseBlendGraph(editor, bytes);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The editor holds its graph as it was: as a file that cannot be opened.
+        bytes.clear();
+        bytes.shrink_to_fit();
+        outcome = {LoadResult::CannotOpen, "Failed to open file.", kOutOfMemory, false, {}};
+    }
     if (!outcome.reason.empty())
         outcome.message += "\n" + path.u8string() + ": " + outcome.reason;
     return outcome;

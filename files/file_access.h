@@ -35,6 +35,20 @@ inline const char* const kIsFolder = "is a folder";
 inline const char* const kTooLarge = "larger than 1 GiB, the limit";
 inline const char* const kNotRegular = "is not a regular file (a pipe, a device or a socket)";
 inline const char* const kReadOnly = "is read-only";
+// Memory ran out while the file was read or its contents were made.
+inline const char* const kOutOfMemory = "out of memory";
+
+// Temporary files beside a document carry the name of the machine that wrote
+// them, so that a save on one machine never takes another's save in progress
+// in a shared folder for a leftover: "." NAME "." MACHINE "." PID "-" NUMBER
+// ".tmp", NAME cut to this many characters so that the whole fits a name.
+constexpr std::size_t kTempNameLength = 160;
+// This machine's name as those files carry it: letters, digits and '-' (any
+// other character becomes '_'), at most 63 characters; "unknown" when the
+// system gives none.
+std::string MachineName();
+// The host name as the system gives it; one implementation per system.
+std::string SystemHostName();
 
 // The whole contents of the regular file at `path`. A failure, without
 // waiting, for anything else (a FIFO or pipe, a device, a socket, a folder),

@@ -72,6 +72,13 @@ float ToFloat(const json& value)
     return value.get<float>();
 }
 
+double ToDouble(const json& value)
+{
+    if (value.is_boolean()) // as the float conversion takes it; the library's for a double does not
+        return value.get<bool>() ? 1.0 : 0.0;
+    return value.get<double>();
+}
+
 int32_t ToInt32(const json& value, std::string_view key)
 {
     if (!value.is_number_float())

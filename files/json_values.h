@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,9 @@
 struct LoadError : std::runtime_error
 {
     using std::runtime_error::runtime_error;
+    // With a reason of the file's own below the text: "node id -1 is negative".
+    LoadError(const std::string& text, std::string why) : std::runtime_error(text), reason(std::move(why)) {}
+    std::string reason;
 };
 
 // The largest node, pin or link id: the editor's counter is 32-bit signed.
@@ -43,6 +47,8 @@ double FilePosition(float value);
 uint64_t ToObjectId(const nlohmann::json& value);
 // A number or a boolean as a 32-bit float; may come out infinite.
 float ToFloat(const nlohmann::json& value);
+// A number or a boolean as a double.
+double ToDouble(const nlohmann::json& value);
 // A number or a boolean as a 32-bit integer: an integer keeps its low 32 bits,
 // a fraction is cut toward zero. `key` names the value in the error raised for
 // a fractional number out of range.

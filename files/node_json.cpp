@@ -1,4 +1,5 @@
 // One node of a blend-tree file: its object, written and read.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -48,12 +49,30 @@ void Node::ToJson(json& out) const
 
 bool Node::FromJson(json& in, uint64_t& maxId)
 {
-    const ImVec2 position = ReadNodeObject(*this, in, maxId);
-    nodekit::SetNodePosition(id, position);
+    nodekit::SetNodePosition(id, ReadNodeObject(*this, in, maxId).position);
     return true;
 }
 
-ImVec2 ReadNodeObject(Node& read, const json& node, uint64_t& maxId)
+namespace {
+
+// Why an id is refused, in the file's terms: the library turns a negative id
+// into a huge one, which the limit then refuses as too large.
+std::string IdReason(const json& id, uint64_t read)
+{
+    const bool negative = (id.is_number_integer() && id.get<int64_t>() < 0) || (id.is_number_float() && id.get<double>() <= -1.0);
+    if (negative)
+        return "node id " + id.dump() + " is negative: node ids are whole numbers from 1 to 2147483647";
+    return "node id " + (id.is_number_float() ? id.dump() : std::to_string(read)) + " is above 2147483647, the largest";
+}
+
+double WithinCanvas(double value)
+{
+    return std::clamp(value, -static_cast<double>(nodekit::CanvasLimit), static_cast<double>(nodekit::CanvasLimit));
+}
+
+} // namespace
+
+ReadPosition ReadNodeObject(Node& read, const json& node, uint64_t& maxId)
 {
     const json& typeMember = MemberOrNull(node, "type");
     // A text is looked up where it lies; any other value goes through the
@@ -63,11 +82,12 @@ ImVec2 ReadNodeObject(Node& read, const json& node, uint64_t& maxId)
     if (!nodeType)
         throw LoadError("Node has unknown type.");
 
-    const uint64_t fileId = ToObjectId(MemberOrNull(node, "id"));
+    const json& idMember = MemberOrNull(node, "id");
+    const uint64_t fileId = ToObjectId(idMember);
     if (fileId > maxId)
         maxId = fileId;
     if (maxId > kMaxObjectId)
-        throw LoadError("[N] Node ID exceeds maximum value.");
+        throw LoadError("[N] Node ID exceeds maximum value.", IdReason(idMember, fileId));
     // 0 means "no node" to the canvas and to every link.
     if (fileId == 0)
         throw LoadError("Node ID 0 is not valid.");
@@ -77,10 +97,22 @@ ImVec2 ReadNodeObject(Node& read, const json& node, uint64_t& maxId)
     read.BindPins();
 
     const json& pos = MemberOrNull(node, "pos");
-    const float y = ToFloat(ElementOrNull(pos, 1));
-    const float x = ToFloat(ElementOrNull(pos, 0));
-    if (!std::isfinite(x) || !std::isfinite(y))
-        throw LoadError("Node position is not a finite number.");
+    ReadPosition place;
+    const json& yValue = ElementOrNull(pos, 1);
+    place.position.y = ToFloat(yValue); // y first: its errors are told first
+    const json& xValue = ElementOrNull(pos, 0);
+    place.position.x = ToFloat(xValue);
+    const float limit = nodekit::CanvasLimit;
+    if (!(std::fabs(place.position.x) <= limit && std::fabs(place.position.y) <= limit))
+    {
+        // Beyond the canvas, perhaps beyond a float: the place as the file gives it.
+        place.x = ToDouble(xValue);
+        place.y = ToDouble(yValue);
+        if (!std::isfinite(place.x) || !std::isfinite(place.y))
+            throw LoadError("Node position is not a finite number.");
+        place.outside = true;
+        place.position = ImVec2(static_cast<float>(WithinCanvas(place.x)), static_cast<float>(WithinCanvas(place.y)));
+    }
 
     const json& inputsMember = MemberOrNull(node, "inputs");
     const json& valuesMember = MemberOrNull(node, "values");
@@ -117,5 +149,5 @@ ImVec2 ReadNodeObject(Node& read, const json& node, uint64_t& maxId)
         default: break;
         }
     }
-    return ImVec2(x, y);
+    return place;
 }

@@ -11,18 +11,30 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "blend_file.h"
 #include "editor.h"
 #include "imgui.h"
 
+// Where a node object puts its node: on the canvas, which reaches
+// ±nodekit::CanvasLimit on each axis; a place beyond it, as the file gives
+// it, is brought to the nearest point within.
+struct ReadPosition
+{
+    ImVec2 position;
+    bool outside = false; // the file's place lay beyond the canvas
+    double x = 0, y = 0;  // that place
+};
+
 // Node::FromJson without touching the canvas: fills the fresh `node` from its
 // object and returns the position the object gives it.
-ImVec2 ReadNodeObject(Node& node, const nlohmann::json& object, uint64_t& maxId);
+ReadPosition ReadNodeObject(Node& node, const nlohmann::json& object, uint64_t& maxId);
 
 // The nodes of a document read as it is parsed, not yet in any editor.
 struct StreamedNodes
 {
     std::vector<Node> nodes;
     std::vector<ImVec2> positions; // one per node
+    std::vector<OutsidePosition> outside; // by place in `nodes`, for now
     uint64_t maxId = 0;
     // The first node that could not be read; the nodes after it are parsed, not read.
     std::exception_ptr failure;

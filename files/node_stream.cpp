@@ -172,7 +172,14 @@ private:
         try
         {
             Node& node = out_.nodes.emplace_back();
-            out_.positions.push_back(ReadNodeObject(node, node_, out_.maxId));
+            const ReadPosition place = ReadNodeObject(node, node_, out_.maxId);
+            out_.positions.push_back(place.position);
+            if (place.outside)
+                out_.outside.push_back({out_.nodes.size() - 1, place.x, place.y});
+        }
+        catch (const std::bad_alloc&)
+        {
+            throw; // the whole read ends: nothing is left to go on with
         }
         catch (...)
         {
@@ -202,9 +209,13 @@ StreamResult StreamNodes(std::string_view bytes, StreamedNodes& out)
         parsed = json::sax_parse(bytes.data(), bytes.data() + bytes.size(), &stream, json::input_format_t::json,
                                  true, false);
     }
+    catch (const std::bad_alloc&)
+    {
+        throw; // out of memory is no fault of the bytes
+    }
     catch (const std::exception& error)
     {
-        out.parseError = error.what(); // memory ran out while parsing
+        out.parseError = error.what();
         return StreamResult::CannotParse;
     }
     out.nodesMember = stream.nodesSeen();

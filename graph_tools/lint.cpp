@@ -1,8 +1,8 @@
 #include "lint.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <unordered_map>
 
 #include "editor.h"
@@ -28,11 +28,13 @@ private:
     nodekit::EditorContext* previous_;
 };
 
+// As "%g" writes it, on every system (some C libraries write three exponent digits).
 std::string Number(float value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", std::isfinite(value) ? value : 0.0f);
-    return text;
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, std::isfinite(value) ? value : 0.0f, std::chars_format::general, 6);
+    return std::string(text, written.ptr);
 }
 
 const char* KindName(PinKind kind)
@@ -264,6 +266,12 @@ std::vector<GraphProblem> LintGraph(Editor& editor)
     for (auto& [at, problem] : found)
         problems.push_back(std::move(problem));
     return problems;
+}
+
+std::string NodePlace(Editor& editor, const Node& node)
+{
+    CanvasOf canvas(editor);
+    return Place(node);
 }
 
 std::string ProblemLine(const std::string& file, const GraphProblem& problem)

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Editor;
+class Node;
 
 enum class ProblemLevel
 {
@@ -30,6 +31,9 @@ struct GraphProblem
 // first node they concern, in node order. Reads node positions from the
 // canvas and leaves the current canvas as it found it.
 std::vector<GraphProblem> LintGraph(Editor& editor);
+
+// Where a problem's `place` says a node is: "anim at (16, 256)".
+std::string NodePlace(Editor& editor, const Node& node);
 
 // The line --lint prints for `problem` in `file`:
 // "walk.bt: anim at (16, 256): warning: the \"actor\" cannot be reached from it".

@@ -105,6 +105,11 @@ void PopStyleVar(int count = 1);
 // The frame. Begin fills `size` (zero: the rest of the current window).
 void Begin(const char* id, const ImVec2& size = ImVec2(0, 0));
 void End();
+// In place of End after an exception between Begin and End (memory ran
+// out): ends whatever is open on the canvas (its popups, a node, the stacks
+// of Dear ImGui its window pushed) and the frame, with what got drawn.
+// Nothing when the current editor is not between Begin and End.
+void AbandonFrame();
 // Screen space for popups, tooltips and overlays between Suspend and Resume.
 void Suspend();
 void Resume();

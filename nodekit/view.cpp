@@ -365,11 +365,10 @@ void Begin(const char* id, const ImVec2& size)
     ed.layers.Use(drawList, ed.topChannel);
 }
 
-void End()
+namespace {
+
+void EndFrame(EditorContext& ed)
 {
-    EditorContext& ed = Current();
-    IM_ASSERT(ed.inBegin && "nodekit: End without Begin");
-    IM_ASSERT(ed.currentNode < 0 && "nodekit: End inside BeginNode/EndNode");
     if (ed.suspended)
         Resume();
     ImGuiWindow* window = ed.window;
@@ -405,6 +404,44 @@ void End()
     ed.create.inBlock = false;
     ed.del.pending = false;
     ed.inBegin = false;
+}
+
+} // namespace
+
+void End()
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.inBegin && "nodekit: End without Begin");
+    IM_ASSERT(ed.currentNode < 0 && "nodekit: End inside BeginNode/EndNode");
+    EndFrame(ed);
+}
+
+void AbandonFrame()
+{
+    if (!currentEditor || !currentEditor->inBegin)
+        return;
+    EditorContext& ed = *currentEditor;
+    ImGuiContext& g = *GImGui;
+    // Windows opened on the canvas (its popups) end first, then what the
+    // canvas's own window has open; the nodekit style goes back as it was.
+    while (g.CurrentWindow && g.CurrentWindow != ed.window && g.CurrentWindowStack.Size > 1)
+    {
+        ImGui::ErrorCheckEndWindowRecover(nullptr);
+        if (g.CurrentWindow->Flags & ImGuiWindowFlags_ChildWindow)
+            ImGui::EndChild();
+        else
+            ImGui::End();
+    }
+    if (g.CurrentWindow != ed.window)
+    {
+        ed.inBegin = false;
+        return;
+    }
+    ImGui::ErrorCheckEndWindowRecover(nullptr);
+    PopStyleVar(static_cast<int>(ed.styleStack.size()));
+    ed.currentNode = -1;
+    ed.currentPin = -1;
+    EndFrame(ed);
 }
 
 void Suspend()

@@ -62,6 +62,7 @@ int WritePictureFile(const CommandLine& request, Platform desktop, std::ostream&
     UiContext ui;
     desktop.showError = [&err](const std::string& text) { err << "pelmora: " << text << '\n'; };
     desktop.showFileDialog = nullptr;
+    desktop.stateFolder = nullptr; // a picture is no session: no recovery copy is kept, moved or told of
     SetPlatform(desktop);
     ImGuiIO& io = ImGui::GetIO();
     AppInit(io);

@@ -164,12 +164,14 @@ int main(int argc, char** argv)
     SDL_ShowWindow(window.handle);
 
     UiSession ui(window.handle, gl.handle);
-    Platform desktop = MakeDesktopPlatform([&quit] { return quit.Requested(); });
-    desktop.displayScale = [scale] { return scale; };
-    SetPlatform(std::move(desktop));
     ImGuiIO& io = ImGui::GetIO();
     SystemClipboard clipboard;
     clipboard.Install(io);
+    Platform desktop = MakeDesktopPlatform([&quit] { return quit.Requested(); });
+    desktop.displayScale = [scale] { return scale; };
+    if (clipboard.Changes() != 0)
+        desktop.clipboardChanges = [&clipboard] { return clipboard.Changes(); };
+    SetPlatform(std::move(desktop));
     AppInit(io);
 
     FileDrops drops;
@@ -189,7 +191,8 @@ int main(int argc, char** argv)
         const Uint32 flags = SDL_GetWindowFlags(window.handle);
         if (flags & SDL_WINDOW_MINIMIZED)
         {
-            SDL_Delay(10);
+            // No frame until the window is back: nothing to do but wait for that.
+            WaitForEvent(clipboard.BoundedWait(kWaitForever));
             continue;
         }
         if (!(flags & SDL_WINDOW_INPUT_FOCUS))

@@ -51,5 +51,6 @@ Platform MakeDesktopPlatform(std::function<bool()> quitRequested)
     desktop.displayScale = [] { return WindowScale(mainWindow); };
     desktop.now = [] { return std::time(nullptr); };
     desktop.stateFolder = StateFolder;
+    desktop.clipboardChanges = [] { return static_cast<uint64_t>(GetClipboardSequenceNumber()); };
     return desktop;
 }

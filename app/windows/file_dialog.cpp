@@ -34,6 +34,13 @@ struct WorkingDirectoryKeeper
 
 } // namespace
 
+DWORD FileDialogFlags(bool save)
+{
+    // A save names a file that need not exist yet: "the file must exist"
+    // would refuse every new name, and the Win32 documentation rules it out there.
+    return save ? OFN_PATHMUSTEXIST : OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+}
+
 std::filesystem::path ShowFileDialog(bool save, HWND owner, const wchar_t* filter)
 {
     std::wstring chosen(kPathCapacity, L'\0'); // the dialog starts with no name
@@ -44,7 +51,7 @@ std::filesystem::path ShowFileDialog(bool save, HWND owner, const wchar_t* filte
     record.nFilterIndex = 1;
     record.lpstrFile = chosen.data();
     record.nMaxFile = kPathCapacity;
-    record.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    record.Flags = FileDialogFlags(save);
 
     const WorkingDirectoryKeeper keeper;
     const BOOL accepted = save ? GetSaveFileNameW(&record) : GetOpenFileNameW(&record);

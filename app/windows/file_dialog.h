@@ -8,6 +8,10 @@
 // The one filter: description and pattern, each ended by a zero, then an empty string.
 extern const wchar_t kBlendTreeFilter[];
 
+// The option flags of the save dialog (save true) or the open dialog: the
+// folder must exist for both, the file only for opening.
+DWORD FileDialogFlags(bool save);
+
 // Runs the save dialog (save true) or the open dialog modally over `owner`
 // with `filter`. The chosen path, or empty when cancelled or failed.
 std::filesystem::path ShowFileDialog(bool save, HWND owner, const wchar_t* filter);

@@ -168,7 +168,8 @@ int main(int, char**)
         }
         if (IsIconic(mainWindow))
         {
-            Sleep(10);
+            // No frame until the window is back: nothing to do but wait for that.
+            WaitForMessage(kWaitForever);
             continue;
         }
         if (GetFocus() != mainWindow)

@@ -1,5 +1,7 @@
 #include "standard_output.h"
 
+#include <cerrno>
+
 #include "wide_text.h"
 
 namespace {
@@ -40,18 +42,17 @@ HANDLE StandardOutput::Handle()
     return handle = console;
 }
 
-void StandardOutput::Write(const std::string& text)
+bool StandardOutput::Write(const std::string& text)
 {
     const HANDLE to = Handle();
     if (!to || text.empty())
-        return;
+        return true;
     DWORD mode = 0;
     if (GetConsoleMode(to, &mode))
     {
         const std::wstring wide = WideFromUtf8(text);
         DWORD written = 0;
-        WriteConsoleW(to, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-        return;
+        return WriteConsoleW(to, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) || Refused();
     }
     size_t done = 0;
     while (done < text.size())
@@ -59,9 +60,21 @@ void StandardOutput::Write(const std::string& text)
         DWORD written = 0;
         if (!WriteFile(to, text.data() + done, static_cast<DWORD>(text.size() - done), &written, nullptr) ||
             written == 0)
-            return; // a closed pipe: the reader is gone
+            return Refused(); // a full disk, or a closed pipe: the reader is gone
         done += written;
     }
+    return true;
+}
+
+// The tools tell why their output did not arrive in the C library's words.
+bool StandardOutput::Refused()
+{
+    const DWORD error = GetLastError();
+    errno = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC
+            : error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA   ? EPIPE
+                                                                      : EIO;
+    failed = true;
+    return false;
 }
 
 StandardOutput::int_type StandardOutput::overflow(int_type c)
@@ -82,8 +95,10 @@ std::streamsize StandardOutput::xsputn(const char* text, std::streamsize count)
         const size_t end = pending.rfind('\n');
         if (end != std::string::npos)
         {
-            Write(pending.substr(0, end + 1));
+            const bool written = Write(pending.substr(0, end + 1));
             pending.erase(0, end + 1);
+            if (!written)
+                return 0;
         }
     }
     return count;
@@ -91,7 +106,7 @@ std::streamsize StandardOutput::xsputn(const char* text, std::streamsize count)
 
 int StandardOutput::sync()
 {
-    Write(pending);
+    const bool written = Write(pending);
     pending.clear();
-    return 0;
+    return written && !failed ? 0 : -1;
 }

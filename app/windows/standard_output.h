@@ -12,7 +12,8 @@
 // A stream buffer over one standard handle (STD_OUTPUT_HANDLE or
 // STD_ERROR_HANDLE), found at the first write. UTF-8 goes to files and pipes
 // as it is and to a console as wide text, so no code page changes a name.
-// Without any handle or console the text is dropped.
+// Without any handle or console the text is dropped; text a handle refuses
+// (a full disk) fails the stream.
 class StandardOutput : public std::streambuf
 {
 public:
@@ -28,11 +29,14 @@ protected:
 
 private:
     HANDLE Handle();
-    void Write(const std::string& text);
+    // False, with errno set and `failed` from then on, when the text did not arrive.
+    bool Write(const std::string& text);
+    bool Refused();
 
     DWORD which;
     bool looked = false;
     HANDLE handle = nullptr;
     HANDLE console = nullptr; // opened on the parent's console, ours to close
     std::string pending;      // whole lines are written, and whatever is left at a flush
+    bool failed = false;      // some text did not arrive
 };

@@ -4,9 +4,10 @@
 //
 // On Linux the temporary file has no name while it is written (O_TMPFILE), so
 // a crash at any moment leaves nothing behind; it is given one only for the
-// rename. Where the file system cannot do that, it is named from the start,
-// and the name says which process wrote it: a later save in the same folder
-// removes the ones whose process no longer runs.
+// rename. Where the file system cannot do that (or /proc, through which it
+// is named, is missing), it is named from the start, and the name says which
+// machine and process wrote it: a later save of the same file removes the
+// ones whose process no longer runs on this machine.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include <system_error>
 
 #include "blend_file.h"
+#include "file_attributes.h"
 
 namespace {
 
@@ -54,14 +56,19 @@ struct TempFile
     }
 };
 
-// Temporary names: "." NAME "." PID "-" NUMBER ".tmp", hidden, named after
-// the target (cut short so that the suffix still fits a name).
-std::string TempStem(const std::filesystem::path& target)
+// Temporary names: "." NAME "." MACHINE "." PID "-" NUMBER ".tmp", hidden,
+// named after the target (cut short so that the suffix still fits a name).
+std::string TempPrefix(const std::filesystem::path& target)
 {
     std::string name = target.filename().string();
-    if (name.size() > 200)
-        name.resize(200);
-    return "." + name + "." + std::to_string(::getpid()) + "-";
+    if (name.size() > kTempNameLength)
+        name.resize(kTempNameLength);
+    return "." + name + "." + MachineName() + ".";
+}
+
+std::string TempStem(const std::filesystem::path& target)
+{
+    return TempPrefix(target) + std::to_string(::getpid()) + "-";
 }
 
 // Tries names until one is free; `create` makes the file of that name (or
@@ -93,9 +100,14 @@ bool NameBeside(const std::filesystem::path& folder, const std::filesystem::path
 FileResult CreateIn(const std::filesystem::path& folder, const std::filesystem::path& target, TempFile& temp)
 {
 #ifdef O_TMPFILE
-    temp.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // An unnamed file is named through /proc: without it (a chroot, a
+    // container) it could never take the old file's place.
+    temp.fd = ::access("/proc/self/fd", F_OK) == 0 ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
     if (temp.fd >= 0)
         return {};
+    if (errno == ENOENT && ::access(folder.c_str(), F_OK) == 0)
+        errno = EOPNOTSUPP; // /proc is missing, not the folder
+
     // Other errors name a folder we cannot write to either way.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return SystemFailure();
@@ -120,40 +132,46 @@ FileResult NameTempFile(const std::filesystem::path& folder, const std::filesyst
     return named ? FileResult{} : SystemFailure();
 }
 
-// Whether `name` is a temporary file of ours ("." ... "." PID "-" DIGITS
-// ".tmp") written by a process that no longer runs.
-bool IsStaleTempName(const std::string& name)
+// Whether `rest` is what follows the prefix of our temporary names: PID "-"
+// DIGITS ".tmp"; gives the PID.
+bool ParseTempSuffix(std::string_view rest, pid_t& pid)
 {
     constexpr std::string_view suffix = ".tmp";
-    if (name.size() < 8 || name[0] != '.' || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (rest.size() <= suffix.size() || rest.substr(rest.size() - suffix.size()) != suffix)
         return false;
-    const size_t end = name.size() - suffix.size();
-    const size_t dash = name.rfind('-', end);
-    const size_t dot = dash == std::string::npos ? std::string::npos : name.rfind('.', dash);
-    if (dot == std::string::npos || dot == 0 || dash == dot + 1 || dash + 1 == end || dash - dot > 10)
+    rest.remove_suffix(suffix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == rest.size())
         return false;
-    for (size_t i = dot + 1; i < end; ++i)
-        if (i != dash && (name[i] < '0' || name[i] > '9'))
+    for (size_t i = 0; i < rest.size(); ++i)
+        if (i != dash && (rest[i] < '0' || rest[i] > '9'))
             return false;
-    const pid_t pid = static_cast<pid_t>(std::stol(name.substr(dot + 1, dash - dot - 1)));
-    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+    pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+    return pid > 0;
 }
 
-// Removes what a save of ours in `folder` left when its process died before
-// the rename: only our own regular files, only of that pattern.
-void RemoveStaleTempFiles(const std::filesystem::path& folder)
+// Removes what a save of `target` left when its process died before the
+// rename: only temporary files of that name, written on this machine by a
+// process that no longer runs, our own regular files. Another machine's save
+// in progress on a shared folder carries that machine's name; another
+// program's files do not have our pattern of names.
+void RemoveStaleTempFiles(const std::filesystem::path& folder, const std::filesystem::path& target)
 {
     DIR* listing = ::opendir(folder.c_str());
     if (!listing)
         return;
+    const std::string prefix = TempPrefix(target);
     const int folderFd = ::dirfd(listing);
     while (const dirent* entry = ::readdir(listing))
     {
-        const std::string name = entry->d_name;
+        const std::string_view name = entry->d_name;
+        pid_t pid = 0;
         struct stat info = {};
-        if (IsStaleTempName(name) && ::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
-            ::unlinkat(folderFd, name.c_str(), 0);
+        if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+            ParseTempSuffix(name.substr(prefix.size()), pid) && ::kill(pid, 0) != 0 && errno == ESRCH &&
+            ::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid())
+            ::unlinkat(folderFd, entry->d_name, 0);
     }
     ::closedir(listing);
 }
@@ -190,14 +208,18 @@ FileResult ReplaceFileContents(const std::filesystem::path& path, std::string_vi
 {
     if (path.empty() || !path.has_filename())
         return FileFailure("is not a file name");
-    // Through a symbolic link, replace the file it names and keep the link.
+    // Through a symbolic link, replace the file it names and keep the link;
+    // a link to a file not there yet makes that file.
     std::filesystem::path target = path;
     std::error_code error;
-    if (std::filesystem::is_symlink(path, error))
+    for (int hops = 0; std::filesystem::is_symlink(target, error); ++hops)
     {
-        target = std::filesystem::weakly_canonical(path, error);
+        if (hops == 40)
+            return FileFailure(std::strerror(ELOOP));
+        const std::filesystem::path named = std::filesystem::read_symlink(target, error);
         if (error)
             return FileFailure(error.message());
+        target = named.is_absolute() ? named : target.parent_path() / named;
     }
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
@@ -219,7 +241,7 @@ FileResult ReplaceFileContents(const std::filesystem::path& path, std::string_vi
     if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return SystemFailure();
 
-    RemoveStaleTempFiles(folder);
+    RemoveStaleTempFiles(folder, target);
     TempFile temp;
     if (FileResult created = CreateIn(folder, target, temp); !created)
         return created;
@@ -228,7 +250,12 @@ FileResult ReplaceFileContents(const std::filesystem::path& path, std::string_vi
         // Owner first: changing it clears set-id bits. Only the superuser may
         // give a file away; for anyone else the new file stays theirs.
         [[maybe_unused]] const int owned = ::fchown(temp.fd, old.st_uid, old.st_gid);
-        ::fchmod(temp.fd, old.st_mode & 07777);
+        if (::fchmod(temp.fd, old.st_mode & 07777) != 0)
+            return SystemFailure();
+        // The access list and the other attributes after the mode: with an
+        // access list, the mode's group bits are its mask.
+        if (FileResult kept = CopyExtendedAttributes(target.c_str(), temp.fd); !kept)
+            return kept;
     }
     if (!WriteAll(temp.fd, bytes) || ::fsync(temp.fd) != 0)
         return SystemFailure();

@@ -4,8 +4,9 @@
 // one's attributes and access rights; a file that did not exist yet is simply
 // renamed into place.
 //
-// A temporary file's name says which process wrote it, so that a save that
-// finds one whose process no longer runs (it died before the rename) removes it.
+// A temporary file's name says which machine and process wrote it, so that
+// a save of the same file that finds one whose process no longer runs on this
+// machine (it died before the rename) removes it.
 #include <windows.h>
 
 #include <string>
@@ -13,12 +14,33 @@
 
 #include "blend_file.h"
 #include "long_path.h"
+#include "replace_steps.h"
 
 namespace {
 
-FileResult SystemFailure()
+FileResult SystemFailure(DWORD error)
 {
-    return FileFailure(std::system_category().message(static_cast<int>(GetLastError())));
+    return FileFailure(std::system_category().message(static_cast<int>(error)));
+}
+
+FileResult SystemFailure() { return SystemFailure(GetLastError()); }
+
+// Another program that holds a file for a moment (a virus scanner, an indexer,
+// a sync client) lets go of it soon: `call` is tried again while it fails
+// for that, about a second in all.
+template <typename Call>
+bool RetryWhileShared(Call&& call)
+{
+    for (int attempt = 0;; ++attempt)
+    {
+        if (call())
+            return true;
+        const DWORD error = GetLastError();
+        if (attempt == 10 || (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION))
+            return false;
+        Sleep(100);
+        SetLastError(error);
+    }
 }
 
 // A temporary file that removes itself unless it was put in place.
@@ -48,24 +70,52 @@ struct TempFile
     }
 };
 
-// A new file in the folder of `target` (an extended-length path), named after it.
-bool CreateBeside(const std::wstring& target, TempFile& temp)
+// The folder of `target` (an extended-length path), with its last backslash.
+std::wstring FolderOf(const std::wstring& target)
 {
     const size_t slash = target.find_last_of(L'\\');
-    if (slash == std::wstring::npos)
+    return slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
+}
+
+// "." NAME "." MACHINE ".": what every temporary name of `target` starts
+// with, NAME cut short so that the suffix still fits a name.
+std::wstring TempPrefix(const std::wstring& target)
+{
+    std::wstring name = target.substr(FolderOf(target).size());
+    if (name.size() > kTempNameLength)
+        name.resize(kTempNameLength);
+    const std::string machine = MachineName(); // ASCII only
+    return L"." + name + L"." + std::wstring(machine.begin(), machine.end()) + L".";
+}
+
+// Free names for temporary files of `target`: its folder, the prefix, PID "-" NUMBER ".tmp".
+class TempNames
+{
+public:
+    explicit TempNames(const std::wstring& target)
+        : stem_(FolderOf(target) + TempPrefix(target) + std::to_wstring(GetCurrentProcessId()) + L"-"),
+          seed_(GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32))
+    {
+    }
+    std::wstring Next()
+    {
+        seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return stem_ + std::to_wstring(seed_ >> 40) + L".tmp";
+    }
+
+private:
+    std::wstring stem_;
+    unsigned long long seed_;
+};
+
+// A new file beside `target`, named as TempNames names them.
+bool CreateBeside(const std::wstring& target, TempNames& names, TempFile& temp)
+{
+    if (FolderOf(target).empty())
         return false;
-    // Cut short so that the suffix still fits a name.
-    std::wstring name = target.substr(slash + 1);
-    if (name.size() > 200)
-        name.resize(200);
-    // "." NAME "." PID "-" NUMBER ".tmp"
-    const std::wstring stem =
-        target.substr(0, slash + 1) + L"." + name + L"." + std::to_wstring(GetCurrentProcessId()) + L"-";
-    unsigned long long seed = GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-        std::wstring candidate = stem + std::to_wstring(seed >> 40) + L".tmp";
+        std::wstring candidate = names.Next();
         const HANDLE handle =
             CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE)
@@ -81,6 +131,18 @@ bool CreateBeside(const std::wstring& target, TempFile& temp)
     return false;
 }
 
+// A name beside `target` that no file has now, for the old file on its way out.
+std::wstring FreeName(TempNames& names)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        std::wstring candidate = names.Next();
+        if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+            return candidate;
+    }
+    return std::wstring();
+}
+
 bool WriteAll(HANDLE handle, std::string_view bytes)
 {
     while (!bytes.empty())
@@ -94,21 +156,21 @@ bool WriteAll(HANDLE handle, std::string_view bytes)
     return true;
 }
 
-// Whether `name` is a temporary file of ours whose process no longer runs.
-bool IsStaleTempName(const std::wstring& name)
+// Whether `rest`, what follows the prefix of a temporary name, is PID "-"
+// DIGITS ".tmp" of a process that no longer runs.
+bool IsStaleTempSuffix(const std::wstring& rest)
 {
     const std::wstring suffix = L".tmp";
-    if (name.size() < 8 || name[0] != L'.' || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (rest.size() <= suffix.size() || rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
-    const size_t end = name.size() - suffix.size();
-    const size_t dash = name.rfind(L'-', end);
-    const size_t dot = dash == std::wstring::npos ? std::wstring::npos : name.rfind(L'.', dash);
-    if (dot == std::wstring::npos || dot == 0 || dash == dot + 1 || dash + 1 == end || dash - dot > 11)
+    const size_t end = rest.size() - suffix.size();
+    const size_t dash = rest.find(L'-');
+    if (dash == 0 || dash == std::wstring::npos || dash > 10 || dash + 1 >= end)
         return false;
-    for (size_t i = dot + 1; i < end; ++i)
-        if (i != dash && (name[i] < L'0' || name[i] > L'9'))
+    for (size_t i = 0; i < end; ++i)
+        if (i != dash && (rest[i] < L'0' || rest[i] > L'9'))
             return false;
-    const DWORD pid = static_cast<DWORD>(std::stoul(name.substr(dot + 1, dash - dot - 1)));
+    const DWORD pid = static_cast<DWORD>(std::stoull(rest.substr(0, dash)));
     const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
     if (!process)
         return GetLastError() == ERROR_INVALID_PARAMETER; // no process has that id
@@ -117,23 +179,27 @@ bool IsStaleTempName(const std::wstring& name)
     return ended;
 }
 
-// Removes what a save of ours left in the folder of `target` when its process
-// died before the file was put in place.
+// Removes what a save of `target` left when its process died before the file
+// was put in place: only temporary files of that name, written on this
+// machine by a process that no longer runs. Another machine's save in
+// progress on a shared folder carries that machine's name.
 void RemoveStaleTempFiles(const std::wstring& target)
 {
-    const size_t slash = target.find_last_of(L'\\');
-    if (slash == std::wstring::npos)
+    const std::wstring folder = FolderOf(target);
+    if (folder.empty())
         return;
-    const std::wstring folder = target.substr(0, slash + 1);
+    const std::wstring prefix = TempPrefix(target);
     WIN32_FIND_DATAW found = {};
     const HANDLE search = FindFirstFileW((folder + L".*.tmp").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do
     {
+        const std::wstring name = found.cFileName;
         if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
-            IsStaleTempName(found.cFileName))
-            DeleteFileW((folder + found.cFileName).c_str());
+            name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            IsStaleTempSuffix(name.substr(prefix.size())))
+            DeleteFileW((folder + name).c_str());
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }
@@ -157,13 +223,26 @@ std::wstring LinkTarget(const std::wstring& link)
 
 bool CanReplace(const std::wstring& target)
 {
-    const HANDLE handle = CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(handle);
-    return true;
+    return RetryWhileShared([&] {
+        const HANDLE handle = CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(handle);
+        return true;
+    });
+}
+
+bool MoveIntoPlace(const std::wstring& from, const std::wstring& to)
+{
+    return RetryWhileShared(
+        [&] { return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0; });
+}
+
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // The attributes a user or program sets on a file, as SetFileAttributesW takes them.
@@ -175,6 +254,40 @@ DWORD KeptAttributes(DWORD attributes)
 }
 
 } // namespace
+
+FileResult PutReplacementInPlace(const std::wstring& target, const std::wstring& replacement,
+                                 const std::wstring& backup, const ReplaceCall& replace)
+{
+    if (RetryWhileShared([&] { return replace(target.c_str(), replacement.c_str(), backup.c_str()); }))
+    {
+        DeleteFileW(backup.c_str());
+        return {};
+    }
+    const DWORD error = GetLastError();
+    const FileResult failed = SystemFailure(error);
+    if (!Exists(target))
+    {
+        // The old file is gone (1176) or waits under the backup name (1177):
+        // it gets its name back; failing that, the new file, complete, takes it.
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 && Exists(backup) && MoveIntoPlace(backup, target))
+        {
+            DeleteFileW(replacement.c_str());
+            return failed;
+        }
+        if (MoveIntoPlace(replacement, target))
+        {
+            DeleteFileW(backup.c_str());
+            return {};
+        }
+        // Neither could be put back: both stay, and the user learns where.
+        const std::wstring kept = Exists(backup) ? backup : replacement;
+        const std::wstring name = kept.substr(FolderOf(kept).size());
+        return FileFailure(failed.reason + " (" + (Exists(backup) ? "the old" : "the new") + " contents are in " +
+                           std::string(name.begin(), name.end()) + ")");
+    }
+    DeleteFileW(replacement.c_str());
+    return failed;
+}
 
 FileResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes)
 {
@@ -206,21 +319,30 @@ FileResult ReplaceFileContents(const std::filesystem::path& path, std::string_vi
         return SystemFailure();
 
     RemoveStaleTempFiles(target);
+    TempNames names(target);
     TempFile temp;
-    if (!CreateBeside(target, temp))
+    if (!CreateBeside(target, names, temp))
         return SystemFailure();
     if (!WriteAll(temp.handle, bytes) || !FlushFileBuffers(temp.handle) || !temp.Close())
         return SystemFailure();
+    if (!replacing)
+    {
+        if (!MoveIntoPlace(temp.path, target))
+            return SystemFailure();
+        temp.placed = true;
+        return {};
+    }
     // ReplaceFileW gives the new file the old one's attributes; set them
     // beforehand as well, so they hold wherever that merge falls short.
-    if (replacing && !SetFileAttributesW(temp.path.c_str(), KeptAttributes(attributes)))
+    if (!SetFileAttributesW(temp.path.c_str(), KeptAttributes(attributes)))
         return SystemFailure();
-    const bool placed =
-        replacing ? ReplaceFileW(target.c_str(), temp.path.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                                 nullptr) != 0
-                  : MoveFileExW(temp.path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!placed)
+    const std::wstring backup = FreeName(names);
+    if (backup.empty())
         return SystemFailure();
-    temp.placed = true;
-    return {};
+    temp.placed = true; // from here on, PutReplacementInPlace's
+    return PutReplacementInPlace(target, temp.path, backup,
+                                 [](const wchar_t* old, const wchar_t* replacement, const wchar_t* aside) {
+                                     return ReplaceFileW(old, replacement, aside, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                                         nullptr, nullptr);
+                                 });
 }

@@ -48,6 +48,20 @@ TEST_P(LinkDragTest, DraggingBetweenPoseOutputAndInputMakesOneLink)
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, LinkDragTest, ::testing::Values(false, true));
 
+// A text far longer than any field shows (Dear ImGui draws none of 2 MB or
+// more) still shows its start, and stays whole.
+TEST_F(AppFrameTest, AVeryLongTextShowsItsStartAndStaysWhole)
+{
+    const std::string text = "walk_cycle_" + std::string(3 << 20, 'x');
+    const std::string file = R"({"nodes":[{"id":1,"inputs":{"speedMod":[0,""]},"pos":[16.0,256.0],"type":"anim","values":{"file":")" + text +
+                             R"(","syncId":0}}],"version":1})";
+    ASSERT_EQ(ParseBlendGraph(*editor, file).result, LoadResult::Loaded);
+    Frames(3);
+    EXPECT_NE(Find(LoggedFrame(), "walk_cycle_xxx"), std::string::npos) << "the field shows nothing";
+    EXPECT_TRUE(std::get<std::string>(editor->nodes[0].inputs[0].value) == text) << "the text changed";
+    EXPECT_TRUE(BlendGraphText(*editor) == file) << "saved otherwise than read";
+}
+
 TEST_F(AppFrameTest, InvalidDropsShowInvalidLinkAndMakeNothing)
 {
     const uint64_t animOut = editor->nodes[0].outputs[0].id;

@@ -315,9 +315,11 @@ TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
          "Failed to load blend graph file. Error: Node has unknown type."},
         {Write("nopos.bt", R"({"nodes":[{"id":1,"type":"actor"}]})"),
          "Failed to load blend graph file. Error: [json.exception.type_error.302] type must be number, but is null"},
-        {Write("pins.bt", R"({"nodes":[{"id":2147483647,"pos":[0,0],"type":"actor"}]})"),
-         "Failed to load blend graph file. Error: [P] Node ID exceeds maximum value."},
     };
+    const std::string pins = Write("pins.bt", R"({"nodes":[{"id":2147483647,"pos":[0,0],"type":"actor"}]})");
+    cases.emplace_back(pins, "Failed to load blend graph file. Error: [P] Node ID exceeds maximum value.\n" + pins +
+                                 ": the pins take the ids after the largest node id, 2147483647, and would pass "
+                                 "2147483647, the largest");
 #ifndef _WIN32
     // Never read: one would block for good, one never ends, one is far too big.
     const std::string fifo = (folder / "pipe.bt").string();

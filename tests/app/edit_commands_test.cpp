@@ -170,6 +170,51 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, StepTest, ::testing::ValuesIn(kSteps),
 // ---------------------------------------------------------------------------
 // The menu
 
+// A big tree on the clipboard takes a while to come: the menu reads it as it
+// opens, and only when the clipboard changed hands since.
+TEST_F(EditTest, TheMenuReadsTheClipboardOnlyWhenItChangedHands)
+{
+    struct Counted
+    {
+        const char* (*read)(void*);
+        void* owner;
+        int reads;
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    Counted counted{io.GetClipboardTextFn, io.ClipboardUserData, 0};
+    io.GetClipboardTextFn = [](void* data) {
+        Counted& clipboard = *static_cast<Counted*>(data);
+        ++clipboard.reads;
+        return clipboard.read(clipboard.owner);
+    };
+    uint64_t changes = 1;
+    Platform platform = CurrentPlatform();
+    platform.clipboardChanges = [&changes] { return changes; };
+    SetPlatform(platform);
+    ImGui::SetClipboardText(kTwoLinked);
+    io.ClipboardUserData = &counted;
+
+    for (int opening = 0; opening < 3; ++opening)
+    {
+        OpenMenu("Edit");
+        EXPECT_FALSE(Disabled("PasteCtrl+V"));
+        ui.Tap(ImGuiKey_Escape, body);
+    }
+    EXPECT_EQ(counted.reads, 1);
+
+    io.ClipboardUserData = counted.owner;
+    ImGui::SetClipboardText("a shopping list"); // another program's
+    io.ClipboardUserData = &counted;
+    ++changes;
+    OpenMenu("Edit");
+    EXPECT_TRUE(Disabled("PasteCtrl+V"));
+    ui.Tap(ImGuiKey_Escape, body);
+    EXPECT_EQ(counted.reads, 2);
+    io.GetClipboardTextFn = counted.read;
+    io.ClipboardUserData = counted.owner;
+}
+
+
 TEST_F(EditTest, TheMenuNamesTheStepsAndGreysOutWhatHasNothingToActOn)
 {
     OpenMenu("Edit");

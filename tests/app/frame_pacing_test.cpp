@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "edit_fixture.h"
+#include "edits.h"
 #include "frame_pacing.h"
 
 namespace {
@@ -182,6 +183,26 @@ TEST_F(LoopTest, AHeldButtonDrawsOnUntilReleased)
     EXPECT_EQ(frames, 60) << "the loop stopped drawing while the button was held";
     ui.MouseUp();
     EXPECT_EQ(RunLikeTheLoop(1), kWaitForever);
+}
+
+// Keys typed while a frame took long (duplicating a huge graph, say) reach
+// Dear ImGui together, and it takes them a key change per frame: the loop
+// draws until the last of them is handled, with no further event to wake it.
+TEST_F(LoopTest, KeysTypedDuringALongFrameAreAllHandledBeforeTheLoopWaits)
+{
+    currentPath = folder / "walk.bt";
+    SelectAll(*editor);
+    RunLikeTheLoop(1);
+    ui.KeyDown(ImGuiKey_LeftCtrl);
+    for (ImGuiKey key : {ImGuiKey_D, ImGuiKey_D, ImGuiKey_S})
+    {
+        ui.KeyDown(key);
+        ui.KeyUp(key);
+    }
+    ui.KeyUp(ImGuiKey_LeftCtrl);
+    EXPECT_EQ(RunLikeTheLoop(1), kWaitForever);
+    EXPECT_EQ(editor->nodes.size(), 6u) << "not both duplications were made (each copies what the one before made)";
+    EXPECT_EQ(FileBytes(currentPath), Bytes()) << "Ctrl+S waits for another event";
 }
 
 TEST_F(LoopTest, AFieldWithTheKeyboardWakesTheLoopForItsCaret)

@@ -1,11 +1,14 @@
-// The recovery copy, driven through AppFrame with a fake desktop whose state
-// folder is a temporary one: when a copy is written and when not, what it
-// holds, "Recover Last Session..." in the File menu, and a state folder that
-// cannot be written.
+// Recovery copies, driven through AppFrame with a fake desktop whose state
+// folder is a temporary one: when this editor's copy is written, kept and
+// removed, what it holds, which other editors' copies are offered (those of
+// editors that are gone, never a running one's), "Recover Last Session..."
+// in the File menu, and a state folder that cannot be written.
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "editor.h"
 #include "file_commands.h"
 #include "imgui_internal.h"
+#include "live_lock.h"
 #include "nodekit.h"
 #include "platform.h"
 #include "recovery_copy.h"
@@ -41,7 +45,7 @@ constexpr milliseconds kHourly = std::chrono::hours(1);
 
 class RecoveryTest : public ::testing::Test, protected FakeDesktop
 {
-protected:
+public: // the helpers are shared with case tables
     UiFixture ui;
     std::function<void()> body = [this] { AppFrame(ui.Io()); };
     fs::path folder;
@@ -82,10 +86,31 @@ protected:
     }
 
     std::string Graph() { return BlendGraphText(*editor); }
-    fs::path CopyFile() const { return state / "recovery.bt"; }
-    fs::path PathFile() const { return state / "recovery-path.txt"; }
-    // Where an earlier run's copy goes once this run writes or recovers.
-    fs::path EarlierCopyFile() const { return state / "recovery-previous.bt"; }
+
+    // The copies in the state folder, their stems.
+    std::vector<std::string> Stems() const
+    {
+        std::vector<std::string> stems;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(state, error))
+            if (entry.path().extension() == ".bt")
+                stems.push_back(entry.path().stem().u8string());
+        std::sort(stems.begin(), stems.end());
+        return stems;
+    }
+    // This editor's copy: the one no test left.
+    fs::path OwnCopy() const
+    {
+        for (const std::string& stem : Stems())
+            if (stem.rfind("recovery-left", 0) != 0)
+                return state / (stem + ".bt");
+        return fs::path();
+    }
+    fs::path OwnPathFile() const
+    {
+        const fs::path copy = OwnCopy();
+        return copy.empty() ? fs::path() : state / (copy.stem().u8string() + "-path.txt");
+    }
 
     // "walk.bt" in the test's folder with `bytes`, opened as a dropped file is.
     fs::path OpenDocument(const char* bytes)
@@ -98,11 +123,16 @@ protected:
         return document;
     }
 
-    void LeaveCopy(const std::string& graph, const std::string& document)
+    // The copy of an editor that is gone, as it left it, written `age` ago.
+    fs::path LeaveCopy(const std::string& stem, const std::string& graph, const std::string& document,
+                       std::chrono::minutes age = std::chrono::minutes(0))
     {
         fs::create_directories(state);
-        WriteFileBytes(CopyFile(), graph);
-        WriteFileBytes(PathFile(), document);
+        const fs::path copy = state / ("recovery-left-" + stem + ".bt");
+        WriteFileBytes(copy, graph);
+        WriteFileBytes(state / ("recovery-left-" + stem + "-path.txt"), document);
+        fs::last_write_time(copy, fs::file_time_type::clock::now() - age);
+        return copy;
     }
 
     // Drags the first node by its title, as a hand would, `by` pixels.
@@ -161,14 +191,17 @@ TEST_F(RecoveryTest, AChangedGraphIsCopiedOnceUntilItChangesAgain)
     Start(kEveryFrame);
     const std::string start = Graph();
     Settle(10);
-    EXPECT_FALSE(fs::exists(state)) << "the graph the program starts with counts as copied";
+    EXPECT_FALSE(fs::exists(state)) << "the graph the program starts with counts as saved";
     EXPECT_EQ(writes, 0);
 
     MoveFirstNode(); // copies of the frames in between may be written too
     Settle();
     ASSERT_NE(Graph(), start) << "the drag moved nothing";
-    EXPECT_EQ(FileBytes(CopyFile()), Graph());
-    EXPECT_EQ(FileBytes(PathFile()), "");
+    ASSERT_FALSE(OwnCopy().empty());
+    EXPECT_EQ(FileBytes(OwnCopy()), Graph());
+    EXPECT_EQ(FileBytes(OwnPathFile()), "");
+    const fs::path lock = state / (OwnCopy().stem().u8string() + ".lock");
+    EXPECT_TRUE(LiveLock::IsHeld(lock)) << "a running editor's copy must say it runs";
 #ifndef _WIN32
     EXPECT_EQ(fs::status(state).permissions(), fs::perms::owner_all);
 #endif
@@ -178,15 +211,26 @@ TEST_F(RecoveryTest, AChangedGraphIsCopiedOnceUntilItChangesAgain)
     Settle(10);
     EXPECT_EQ(writes, written) << "nothing changed: nothing written";
 
-    // A document opened from a relative path: its whole path goes beside the copy.
+    // A document opened from a relative path is what its file holds: no
+    // copy. Changed, its whole path goes beside the copy.
     WriteFileBytes(folder / "walk.bt", kLinkedGraph);
     const fs::path before = fs::current_path();
     fs::current_path(folder);
     pendingOpenPath = "walk.bt";
     Settle();
+    EXPECT_EQ(Stems(), std::vector<std::string>()) << "the graph is as the file holds it";
+    MoveFirstNode();
+    Settle();
     fs::current_path(before);
-    EXPECT_EQ(FileBytes(CopyFile()), kLinkedGraph);
-    EXPECT_EQ(FileBytes(PathFile()), (folder / "walk.bt").u8string());
+    ASSERT_FALSE(OwnCopy().empty());
+    EXPECT_EQ(FileBytes(OwnCopy()), Graph());
+    EXPECT_EQ(FileBytes(OwnPathFile()), (folder / "walk.bt").u8string());
+
+    // The copy outlives the editor, the lock does not.
+    const fs::path copy = OwnCopy();
+    EndShell();
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_FALSE(LiveLock::IsHeld(lock));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -194,29 +238,66 @@ TEST_F(RecoveryTest, CopiesWaitForTheIntervalButTheEndWritesAChangedGraph)
 {
     Start(kHourly);
     const fs::path document = OpenDocument(kLinkedGraph);
+    Settle();
+    EXPECT_EQ(UntilRecoveryCopy(), milliseconds::max()) << "nothing changed, yet the loop is to wake for a copy";
     MoveFirstNode();
     Settle(10);
-    EXPECT_FALSE(fs::exists(CopyFile())) << "copied before the interval passed";
+    EXPECT_TRUE(OwnCopy().empty()) << "copied before the interval passed";
+    EXPECT_LE(UntilRecoveryCopy(), kHourly);
 
     const std::string graph = Graph();
     AppShutdown();
-    EXPECT_EQ(FileBytes(CopyFile()), graph);
-    EXPECT_EQ(FileBytes(PathFile()), document.u8string());
+    ASSERT_FALSE(OwnCopy().empty());
+    EXPECT_EQ(FileBytes(OwnCopy()), graph);
+    EXPECT_EQ(FileBytes(OwnPathFile()), document.u8string());
 }
 
-TEST_F(RecoveryTest, ASessionThatChangesNothingLeavesThePreviousCopy)
+// Only work no file holds is copied: a session that opens a file and ends,
+// or moves a node and back, or whose last change was saved (Save As too),
+// leaves no copy and another editor's copy as it was.
+TEST_F(RecoveryTest, WorkAFileHoldsLeavesNoCopy)
 {
-    LeaveCopy(kLinkedGraph, "/rigs/walk.bt");
-    Start(kHourly);
-    const std::string start = Graph();
-    MoveFirstNode(ImVec2(120, 60));
-    ASSERT_NE(Graph(), start) << "the drag moved nothing";
-    MoveFirstNode(ImVec2(-120, -60)); // and back: the graph the program started with
-    ASSERT_EQ(Graph(), start);
-    AppShutdown();
-    EXPECT_EQ(writes, 0);
-    EXPECT_EQ(FileBytes(CopyFile()), kLinkedGraph);
-    EXPECT_EQ(FileBytes(PathFile()), "/rigs/walk.bt");
+    struct Case
+    {
+        const char* name;
+        std::function<void(RecoveryTest&)> session;
+    };
+    const Case cases[] = {
+        {"open and end", [](RecoveryTest& t) { t.OpenDocument(kLinkedGraph); }},
+        {"a node moved and back",
+         [](RecoveryTest& t) {
+             const std::string start = t.Graph();
+             t.MoveFirstNode(ImVec2(120, 60));
+             ASSERT_NE(t.Graph(), start) << "the drag moved nothing";
+             t.Settle();
+             EXPECT_FALSE(t.OwnCopy().empty()) << "a changed graph was not copied";
+             t.MoveFirstNode(ImVec2(-120, -60));
+             ASSERT_EQ(t.Graph(), start);
+         }},
+        {"changed, then saved as",
+         [](RecoveryTest& t) {
+             t.OpenDocument(kLinkedGraph);
+             t.MoveFirstNode();
+             t.Settle();
+             EXPECT_FALSE(t.OwnCopy().empty()) << "a changed graph was not copied";
+             currentPath = t.folder / "saved.bt";
+             SaveBlendGraph(currentPath);
+             EXPECT_EQ(FileBytes(t.folder / "saved.bt"), t.Graph());
+             t.Settle();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(state);
+        const fs::path left = LeaveCopy("1", kOneBasePose, "/rigs/walk.bt");
+        Start(kEveryFrame);
+        c.session(*this);
+        EndShell();
+        EXPECT_EQ(Stems(), std::vector<std::string>{"recovery-left-1"});
+        EXPECT_EQ(FileBytes(left), kOneBasePose);
+        EXPECT_TRUE(errors.empty());
+    }
 }
 
 // "14:02" for a time two hours back, and the minute before it, in case the
@@ -235,14 +316,24 @@ std::vector<std::string> TwoHoursAgo()
     return texts;
 }
 
-TEST_F(RecoveryTest, TheStatusLineTellsOfAnEarlierCopyUntilTheFirstChange)
+TEST_F(RecoveryTest, TheStatusLineTellsOfGoneEditorsCopiesUntilTheFirstChange)
 {
     Start(kHourly);
     EXPECT_EQ(statusText, "") << "no copy, no word of one";
     EndShell();
 
-    LeaveCopy(kLinkedGraph, "/rigs/walk.bt");
-    fs::last_write_time(CopyFile(), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    // A running editor's copy is not for the taking.
+    {
+        LeaveCopy("live", kOneBasePose, "/rigs/run.bt");
+        LiveLock running;
+        ASSERT_TRUE(running.Acquire(state / "recovery-left-live.lock"));
+        Start(kHourly);
+        EXPECT_EQ(statusText, "") << "a running editor's copy was announced";
+        EndShell();
+    }
+    fs::remove_all(state);
+
+    LeaveCopy("1", kLinkedGraph, "/rigs/walk.bt", std::chrono::hours(2));
     const std::vector<std::string> times = TwoHoursAgo();
     Start(kHourly);
     const std::string tail = " available: File > Recover Last Session...";
@@ -256,10 +347,16 @@ TEST_F(RecoveryTest, TheStatusLineTellsOfAnEarlierCopyUntilTheFirstChange)
     EXPECT_EQ(statusText, "");
     EndShell();
 
-    // A load says what it did, and a change after it leaves that alone.
-    LeaveCopy(kLinkedGraph, "/rigs/walk.bt");
+    // Several: how many, and the newest's time. A load says what it did, and
+    // a change after it leaves that alone.
+    fs::remove_all(state);
+    LeaveCopy("1", kLinkedGraph, "/rigs/walk.bt", std::chrono::hours(3));
+    LeaveCopy("2", kLinkedGraph, "/rigs/walk.bt", std::chrono::hours(2));
+    LeaveCopy("3", kLinkedGraph, "/rigs/walk.bt", std::chrono::hours(4));
     Start(kHourly);
-    ASSERT_EQ(statusText.rfind("Recovery copy", 0), 0u) << statusText;
+    EXPECT_TRUE(statusText == "3 recovery copies, the newest from " + times[0] + "," + tail ||
+                statusText == "3 recovery copies, the newest from " + times[1] + "," + tail)
+        << statusText;
     OpenDocument(kOneBasePose);
     const std::string loaded = statusText;
     MoveFirstNode();
@@ -283,9 +380,10 @@ TEST_F(RecoveryTest, RecoverLastSessionOpensTheCopyAsAnUntitledGraph)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        LeaveCopy(kLinkedGraph, c.document ? c.document : "");
+        fs::remove_all(state);
+        const fs::path left = LeaveCopy("1", kLinkedGraph, c.document ? c.document : "");
         if (!c.document)
-            fs::remove(PathFile());
+            fs::remove(state / "recovery-left-1-path.txt");
         Start(kHourly);
         currentPath = folder / "other.bt";
         statusText = "Saved earlier";
@@ -295,36 +393,57 @@ TEST_F(RecoveryTest, RecoverLastSessionOpensTheCopyAsAnUntitledGraph)
         EXPECT_EQ(currentPath, fs::path());
         std::string status = c.status;
         if (const size_t copy = status.find("{copy}"); copy != std::string::npos)
-            status.replace(copy, 6, EarlierCopyFile().generic_string());
+            status.replace(copy, 6, left.generic_string());
         EXPECT_EQ(statusText, status + TimeOfDayText());
         EXPECT_TRUE(errors.empty());
         EndShell();
     }
 }
 
-// The copy a crashed run left must survive the next run's own copies until
-// it is recovered, and the run after that recovers what this one did.
-TEST_F(RecoveryTest, AnEarlierRunsCopyOutlivesTheCopiesOfTheRunAfterIt)
+// Each editor keeps its own copy; a gone editor's copy survives the copies
+// of those after it until one recovers it, and then it is that editor's own
+// (no longer offered, removed once saved). The newest is recovered first.
+TEST_F(RecoveryTest, GoneEditorsCopiesAreRecoveredNewestFirstAndTakenOver)
 {
-    LeaveCopy(kLinkedGraph, "/rigs/walk.bt");
-    WriteFileBytes(EarlierCopyFile(), kOneBasePose); // from two runs back
+    LeaveCopy("older", kOneBasePose, "/rigs/older.bt", std::chrono::hours(2));
+    LeaveCopy("newer", kLinkedGraph, "/rigs/newer.bt", std::chrono::hours(1));
+    LeaveCopy("live", kOneBasePose, "/rigs/live.bt");
+    LiveLock running;
+    ASSERT_TRUE(running.Acquire(state / "recovery-left-live.lock"));
+
     Start(kEveryFrame);
     MoveFirstNode();
     Settle();
-    EXPECT_EQ(FileBytes(CopyFile()), Graph());
-    EXPECT_EQ(FileBytes(EarlierCopyFile()), kLinkedGraph);
+    ASSERT_FALSE(OwnCopy().empty());
+    EXPECT_EQ(FileBytes(OwnCopy()), Graph());
+    EXPECT_EQ(Stems().size(), 4u) << "the others' copies were touched";
 
     EXPECT_TRUE(ClickRecover());
     EXPECT_EQ(Graph(), kLinkedGraph);
-    EXPECT_EQ(statusText, "Recovered /rigs/walk.bt at " + TimeOfDayText());
-    MoveFirstNode();
-    const std::string last = Graph();
-    EndShell();
+    EXPECT_EQ(statusText, "Recovered /rigs/newer.bt at " + TimeOfDayText());
+    Settle();
+    const std::string own = OwnCopy().stem().u8string();
+    std::vector<std::string> expected = {"recovery-left-live", "recovery-left-older", own};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Stems(), expected);
+    EXPECT_EQ(FileBytes(OwnCopy()), kLinkedGraph) << "the recovered work is this editor's copy now";
+    EXPECT_EQ(FileBytes(OwnPathFile()), "/rigs/newer.bt");
 
-    Start(kHourly);
     EXPECT_TRUE(ClickRecover());
-    EXPECT_EQ(Graph(), last);
-    EXPECT_EQ(statusText, "Recovered " + EarlierCopyFile().generic_string() + " at " + TimeOfDayText());
+    EXPECT_EQ(Graph(), kOneBasePose);
+    EXPECT_EQ(statusText, "Recovered /rigs/older.bt at " + TimeOfDayText());
+    EXPECT_FALSE(ClickRecover()) << "only the running editor's copy is left";
+    MoveFirstNode();
+    Settle();
+    expected = {"recovery-left-live", own};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Stems(), expected);
+    EXPECT_EQ(FileBytes(OwnCopy()), Graph());
+
+    currentPath = folder / "recovered.bt";
+    SaveBlendGraph(currentPath);
+    Settle();
+    EXPECT_EQ(Stems(), std::vector<std::string>{"recovery-left-live"}) << "saved work needs no copy";
     EXPECT_TRUE(errors.empty());
 }
 
@@ -335,13 +454,17 @@ TEST_F(RecoveryTest, RecoverLastSessionKeepsTheDocumentWhenTheCopyIsNoGraphOrMis
     const std::string status = statusText;
 
     EXPECT_FALSE(ClickRecover()) << "enabled without a copy";
-    LeaveCopy(R"({"nodes":[)", "/rigs/walk.bt");
+    EndShell();
+    LeaveCopy("1", R"({"nodes":[)", "/rigs/walk.bt");
+    Start(kHourly);
+    OpenDocument(kOneBasePose);
     EXPECT_TRUE(ClickRecover());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("Failed to parse blend graph file. Error: ", 0), 0u) << errors[0];
     EXPECT_EQ(Graph(), kOneBasePose);
     EXPECT_EQ(currentPath, document);
     EXPECT_EQ(statusText, status);
+    EXPECT_FALSE(ClickRecover()) << "a copy that cannot be read is offered again in the same run";
 }
 
 // A state folder that cannot be made, or a disk that refuses every write: the
@@ -378,7 +501,7 @@ TEST_F(RecoveryTest, AnUnwritableStateFolderChangesNothingForTheUser)
         EXPECT_EQ(currentPath, document);
         EXPECT_EQ(FileBytes(document), kLinkedGraph);
         EXPECT_NE(graph, kLinkedGraph);
-        EXPECT_FALSE(fs::exists(CopyFile()));
+        EXPECT_TRUE(OwnCopy().empty() || FileBytes(OwnCopy()).empty());
         EXPECT_EQ(writes > 0, failWrites.load()) << "only a folder that is there is written to";
     }
 }

@@ -81,6 +81,9 @@ run 0 "" "" --lint good.bt
 printf '{"nodes":[{"id":1,"pos":[0,0],"type":"actor"}]}' > lonely.bt
 run 1 'lonely.bt: actor at (0, 0): error: its input "input" is not connected' "" --lint good.bt lonely.bt
 run 2 "" "pelmora: --lint needs at least one file; see 'pelmora --help'" --lint
+# A node placed beyond the canvas opens at its edge: a warning, not an error.
+printf '{"nodes":[{"id":1,"pos":[5e9,0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[0,0],"type":"actor"}]}' > far.bt
+run 0 'far.bt: base_pose at (1.07374e+09, 0): warning: its place in the file, (5e+09, 0), lies beyond the canvas, which reaches 1073741824 each way: it opens at the edge' "" --lint far.bt
 
 # --render draws without a display; a refused file gives no picture.
 run 0 "" "" --render good.bt -o good.png --size 320x200
@@ -105,7 +108,31 @@ run 1 "" 'settings.json: not a blend tree: the document has no "nodes"' --text s
 run 2 "" "bad.bt: Failed to parse blend graph file. Error: *" --merge good.bt bad.bt good.bt
 cmp -s bad.bt "$data/malformed.bt" || fail "--merge changed a file it refused"
 
+# Lines that never reach their stream (a full disk, a textconv's output for
+# git): the reason, and exit 1 (--diff, --merge: 2), never a silent 0.
+run_to_full() {
+  local code=$1 got err
+  shift
+  "${runner[@]}" "$pelmora" "$@" >/dev/full 2>"$work/err"
+  got=$?
+  err=$(tr -d '\r' <"$work/err")
+  [ "$got" -eq "$code" ] || fail "pelmora $* >/dev/full: exit code $got, not $code (stderr: $err)"
+  [ "$err" = "pelmora: cannot write the output: No space left on device" ] ||
+    fail "pelmora $* >/dev/full: stderr is '$err'"
+}
+run_to_full 1 --text good.bt
+run_to_full 1 --check good.bt
+run_to_full 1 --lint lonely.bt
+run_to_full 1 --version
+run_to_full 2 --diff good.bt lonely.bt
+
 if [ "$windows" -eq 0 ]; then
+  # A name with a line break is shown quoted, so each line is still one
+  # file's (a backslash in the pattern stands for itself doubled).
+  cp good.bt "$(printf 'two\nlines.bt')"
+  run 1 '"two\\nlines.bt": ok (3 nodes, 2 links)
+"gone\\tfile.bt": Failed to open file.
+"gone\\tfile.bt": *' "" --check "$(printf 'two\nlines.bt')" "$(printf 'gone\tfile.bt')"
   # Without options the editor starts: here, with no display, it says so.
   run 1 "" "pelmora: cannot open the display*"
   run 1 "" "pelmora: cannot open the display*" -- --check

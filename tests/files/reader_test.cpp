@@ -191,12 +191,45 @@ TEST_F(ReaderTest, RefusesFiles)
             continue;
         }
         EXPECT_EQ(outcome.message, kLoadFailure + c.message);
+        EXPECT_EQ(outcome.reason, c.reason);
         // None of the file: the default graph, with ids continuing from before.
         EXPECT_EQ(Save(), kDefaultGraph);
         EXPECT_TRUE(editor.links.empty());
         ASSERT_EQ(editor.nodes.size(), 2u);
         EXPECT_EQ(editor.nodes[0].id, static_cast<uint64_t>(lastIdBefore) + 1);
         EXPECT_EQ(editor.lastId, lastIdBefore + 7);
+    }
+}
+
+// A place beyond the canvas (which reaches 2^30 each way) is read at the
+// nearest point within, however far, and the outcome names the node and the
+// place the file gave, for --lint to tell of; both ways through a document.
+TEST_F(ReaderTest, PlacesBeyondTheCanvasOpenAtItsEdge)
+{
+    const char* const beyond = R"({"id":1,"pos":[5e9,0],"type":"actor"})";
+    const char* const deep = R"({"id":2,"pos":[-3,-1e39],"type":"base_pose"})";
+    const char* const edge = R"({"id":3,"pos":[1073741824,4],"type":"base_pose"})";
+    const std::string documents[] = {
+        std::string(R"({"nodes":[)") + beyond + "," + deep + "," + edge + "]}",
+        std::string(R"({"nodes":{"a":)") + beyond + R"(,"b":)" + deep + R"(,"c":)" + edge + "}}", // the whole document's way
+    };
+    for (const std::string& document : documents)
+    {
+        SCOPED_TRACE(document);
+        const LoadOutcome outcome = Load(document);
+        ASSERT_EQ(outcome.result, LoadResult::Loaded) << outcome.message;
+        ASSERT_EQ(editor.nodes.size(), 3u);
+        const ImVec2 expected[] = {{1073741824.0f, 0.0f}, {-3.0f, -1073741824.0f}, {1073741824.0f, 4.0f}};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(PositionOf(editor.nodes[i].id).x, expected[i].x) << i;
+            EXPECT_EQ(PositionOf(editor.nodes[i].id).y, expected[i].y) << i;
+        }
+        ASSERT_EQ(outcome.outside.size(), 2u);
+        EXPECT_EQ(outcome.outside[0].node, 1u);
+        EXPECT_EQ(outcome.outside[0].x, 5e9);
+        EXPECT_EQ(outcome.outside[1].node, 2u);
+        EXPECT_EQ(outcome.outside[1].y, -1e39);
     }
 }
 

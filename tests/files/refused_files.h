@@ -14,6 +14,7 @@ struct FailedCase
     std::string file;
     LoadResult result;
     std::string message;
+    std::string reason = {}; // the line below it, of the file's own
 };
 
 inline const std::vector<FailedCase>& RefusedFiles()
@@ -61,15 +62,18 @@ inline const std::vector<FailedCase>& RefusedFiles()
         {"pos a string element", R"({"nodes":[{"id":1,"pos":[0,"1"],"type":"actor"}]})", LoadResult::Failed,
          "[json.exception.type_error.302] type must be number, but is string"},
         {"node id past the limit", R"({"nodes":[{"id":2147483648,"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
-         "[N] Node ID exceeds maximum value."},
+         "[N] Node ID exceeds maximum value.", "node id 2147483648 is above 2147483647, the largest"},
         {"negative node id", R"({"nodes":[{"id":-1,"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
-         "[N] Node ID exceeds maximum value."},
+         "[N] Node ID exceeds maximum value.",
+         "node id -1 is negative: node ids are whole numbers from 1 to 2147483647"},
         {"negative fractional node id", R"({"nodes":[{"id":-1.5,"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
-         "[N] Node ID exceeds maximum value."},
+         "[N] Node ID exceeds maximum value.",
+         "node id -1.5 is negative: node ids are whole numbers from 1 to 2147483647"},
         {"huge fractional node id", R"({"nodes":[{"id":1e300,"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
-         "[N] Node ID exceeds maximum value."},
+         "[N] Node ID exceeds maximum value.", "node id 1e+300 is above 2147483647, the largest"},
         {"pins past the limit", R"({"nodes":[{"id":2147483647,"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,
-         "[P] Node ID exceeds maximum value."},
+         "[P] Node ID exceeds maximum value.",
+         "the pins take the ids after the largest node id, 2147483647, and would pass 2147483647, the largest"},
         {"links past the limit",
          R"({"nodes":[{"id":1,"pos":[0,0],"type":"anim"},{"id":2147483642,"inputs":{"input":[1,"output"]},"pos":[0,0],"type":"actor"}]})",
          LoadResult::Failed, "[L] Link ID exceeds maximum value."},
@@ -79,8 +83,6 @@ inline const std::vector<FailedCase>& RefusedFiles()
         {"node id twice",
          R"({"nodes":[{"id":3,"pos":[0,0],"type":"actor"},{"id":3,"pos":[0,0],"type":"base_pose"}]})",
          LoadResult::Failed, "Node ID 3 is used by more than one node."},
-        {"position beyond a float", R"({"nodes":[{"id":1,"pos":[1e39,0],"type":"actor"}]})", LoadResult::Failed,
-         "Node position is not a finite number."},
         {"float value beyond a float", R"({"nodes":[{"id":1,"pos":[0,0],"type":"fixed_val","values":{"val":-1e39}}]})",
          LoadResult::Failed, "Value of \"val\" is not a finite number."},
         {"integer value beyond an integer",

@@ -5,15 +5,19 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sched.h>
 #include <signal.h>
 #include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,6 +42,26 @@ void DropPrivileges()
         ::setfsuid(65534);
 }
 void RestorePrivileges() { ::setfsuid(::geteuid()); }
+
+// What a command prints, and whether it succeeded.
+bool RunCommand(const std::string& command, std::string& output)
+{
+    output.clear();
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return false;
+    char buffer[4096];
+    for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, read);
+    return ::pclose(pipe) == 0;
+}
+
+std::string Attribute(const fs::path& path, const char* name)
+{
+    char value[256];
+    const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? std::string("(none)") : std::string(value, static_cast<size_t>(size));
+}
 #endif
 
 class ReplaceFileTest : public ::testing::Test
@@ -127,6 +151,75 @@ TEST_F(ReplaceFileTest, ReplacesTheFileALinkNamesAndKeepsTheLink)
     ASSERT_TRUE(ReplaceFileContents(folder / "link.bt", "new"));
     EXPECT_TRUE(fs::is_symlink(folder / "link.bt"));
     EXPECT_EQ(Contents(folder / "real" / "walk.bt"), "new");
+
+    // A link to a file not there yet (merge -o through it, say) makes that file.
+    fs::create_symlink("real/merged.bt", folder / "dangling.bt");
+    ASSERT_TRUE(ReplaceFileContents(folder / "dangling.bt", "merged"));
+    EXPECT_TRUE(fs::is_symlink(folder / "dangling.bt"));
+    EXPECT_EQ(Contents(folder / "real" / "merged.bt"), "merged");
+}
+// A save keeps who may read and write the file: its access list (getfacl
+// shows the same before and after; the mode's group bits are its mask, and
+// copying them alone would give the owning group write access) and its
+// other extended attributes. A list the folder hands new files is not given
+// to a replacement of a file that had none.
+TEST_F(ReplaceFileTest, KeepsTheAccessListAndTheExtendedAttributes)
+{
+    std::string output;
+    const fs::path path = folder / "walk.bt";
+    Write(path, "old");
+    fs::permissions(path, fs::perms(0640));
+    ASSERT_TRUE(RunCommand("setfacl -m u:nobody:rw " + path.string(), output)) << output;
+    ASSERT_EQ(::setxattr(path.c_str(), "user.origin", "rig v2", 6, 0), 0) << "no extended attributes here";
+    std::string before;
+    ASSERT_TRUE(RunCommand("getfacl -c " + path.string(), before)) << before;
+    ASSERT_NE(before.find("user:nobody:rw-"), std::string::npos) << before;
+
+    ASSERT_TRUE(ReplaceFileContents(path, "new"));
+    EXPECT_EQ(Contents(path), "new");
+    ASSERT_TRUE(RunCommand("getfacl -c " + path.string(), output)) << output;
+    EXPECT_EQ(output, before);
+    EXPECT_EQ(Attribute(path, "user.origin"), "rig v2");
+
+    const fs::path plain = folder / "plain.bt";
+    ASSERT_TRUE(RunCommand("setfacl -d -m u:nobody:rw " + folder.string(), output)) << output;
+    Write(plain, "old");
+    ASSERT_TRUE(RunCommand("setfacl -b " + plain.string(), output)) << output;
+    fs::permissions(plain, fs::perms(0600));
+    ASSERT_TRUE(ReplaceFileContents(plain, "new"));
+    ASSERT_TRUE(RunCommand("getfacl -c " + plain.string(), output)) << output;
+    EXPECT_EQ(output.find("nobody"), std::string::npos) << output;
+    EXPECT_EQ(fs::status(plain).permissions(), fs::perms(0600));
+    EXPECT_EQ(Attribute(plain, "system.posix_acl_access"), "(none)");
+}
+
+// Without /proc (a chroot, a container), the unnamed temporary file could
+// never be named: the save takes a named one from the start.
+TEST_F(ReplaceFileTest, SavesWithoutProc)
+{
+    const fs::path path = folder / "walk.bt";
+    Write(path, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // A mount namespace of its own, where /proc is an empty folder.
+        if (::unshare(::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            ::_exit(2);
+        if (::access("/proc/self", F_OK) == 0)
+            ::_exit(3);
+        ::_exit(ReplaceFileContents(path, "new") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2) << "no mount namespace to hide /proc in";
+    ASSERT_NE(WEXITSTATUS(status), 3) << "/proc still there";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Contents(path), "new");
+    EXPECT_EQ(Names(), std::vector<std::string>{"walk.bt"});
 }
 #else
 TEST_F(ReplaceFileTest, KeepsTheAttributes)
@@ -265,8 +358,9 @@ TEST_F(ReplaceFileTest, AProcessKilledWhileWritingLeavesNothingBehind)
 #endif
 
 // Where a temporary file did get a name and its process died, the next save
-// in that folder removes it; a live process's file and other names stay.
-TEST_F(ReplaceFileTest, ASaveRemovesTemporaryFilesOfProcessesThatEnded)
+// of that file removes it; a live process's file, another file's, another
+// machine's (on a shared folder) and other programs' names stay.
+TEST_F(ReplaceFileTest, ASaveRemovesItsOwnTemporaryFilesOfProcessesThatEnded)
 {
 #ifdef _WIN32
     const std::string endedPid = "4294967292"; // far above any process id in use
@@ -279,13 +373,16 @@ TEST_F(ReplaceFileTest, ASaveRemovesTemporaryFilesOfProcessesThatEnded)
     ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
     const std::string endedPid = std::to_string(ended), livePid = std::to_string(::getppid());
 #endif
-    Write(folder / (".walk.bt." + endedPid + "-12345.tmp"), "left by a crash");
-    Write(folder / (".other.bt." + endedPid + "-7.tmp"), "left by a crash");
+    const std::string here = "." + MachineName() + ".";
+    Write(folder / (".walk.bt" + here + endedPid + "-12345.tmp"), "left by a crash");
     const std::vector<std::string> kept = {
-        ".walk.bt." + livePid + "-12345.tmp", // its process still runs
-        ".walk.bt.12345.tmp",                 // not our pattern
-        "walk.bt." + endedPid + "-1.tmp",     // not hidden
-        ".walk.bt." + endedPid + "-1.txt",
+        ".walk.bt" + here + livePid + "-12345.tmp",         // its process still runs
+        ".other.bt" + here + endedPid + "-7.tmp",           // another file's
+        ".walk.bt.elsewhere." + endedPid + "-7.tmp",        // another machine's
+        ".walk.bt." + endedPid + "-12345.tmp",              // no machine: not ours
+        ".walk.bt" + here + "12345.tmp",                    // not our pattern
+        "walk.bt" + here + endedPid + "-1.tmp",             // not hidden
+        ".walk.bt" + here + endedPid + "-1.txt",
     };
     for (const std::string& name : kept)
         Write(folder / name, "not ours to remove");

@@ -3,6 +3,8 @@
 // the desktop's fonts, and a PNG file read back pixel by pixel.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -159,6 +161,64 @@ TEST_F(RenderTest, AFileTheEditorRefusesGivesNoPicture)
     EXPECT_EQ(Render(file, output, 64, 64, err), 1);
     EXPECT_EQ(err, file + ": Failed to open file.\n" + file + ": " + kNoSuchFile + "\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "missing.png"));
+}
+
+// The desktop's state folder, where recovery copies live, moved into `base`
+// for a test: $XDG_STATE_HOME on Linux, %LOCALAPPDATA% on Windows.
+class StateFolderIn
+{
+public:
+    explicit StateFolderIn(const std::filesystem::path& base)
+    {
+        const char* old = std::getenv(kVariable);
+        saved_ = old ? old : "";
+        Set(base.u8string());
+    }
+    ~StateFolderIn() { Set(saved_); }
+    StateFolderIn(const StateFolderIn&) = delete;
+    StateFolderIn& operator=(const StateFolderIn&) = delete;
+
+private:
+#ifdef _WIN32
+    static constexpr const char* kVariable = "LOCALAPPDATA";
+    static void Set(const std::string& value) { _wputenv_s(L"LOCALAPPDATA", std::filesystem::u8path(value).c_str()); }
+#else
+    static constexpr const char* kVariable = "XDG_STATE_HOME";
+    static void Set(const std::string& value) { setenv(kVariable, value.c_str(), 1); }
+#endif
+    std::string saved_;
+};
+
+// Every file of a folder with its bytes and time of writing.
+std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> Contents(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().u8string()] = {FileBytes(entry.path()), entry.last_write_time()};
+    return files;
+}
+
+// Drawing a picture is no editing session: the copy an editor left (its
+// unsaved work) is neither moved, nor replaced, nor joined by one of the picture's.
+TEST_F(RenderTest, DrawingLeavesTheRecoveryCopiesAlone)
+{
+    const StateFolderIn state(folder.Path());
+#ifdef _WIN32
+    const std::filesystem::path copies = folder / "Pelmora";
+#else
+    const std::filesystem::path copies = folder / "pelmora";
+#endif
+    std::filesystem::create_directories(copies);
+    WriteFileBytes(copies / "recovery.bt", R"({"nodes":[{"id":1,"pos":[4.0,8.0],"type":"base_pose"}],"version":1})");
+    WriteFileBytes(copies / "recovery-path.txt", "/rigs/unsaved.bt");
+    const auto before = Contents(copies);
+    WriteFileBytes(folder / "drawn.bt", R"({"nodes":[{"id":1,"pos":[0.0,0.0],"type":"anim"}],"version":1})");
+    for (int run = 0; run < 2; ++run)
+    {
+        std::string err;
+        ASSERT_EQ(Render((folder / "drawn.bt").u8string(), (folder / "drawn.png").u8string(), 64, 64, err), 0) << err;
+    }
+    EXPECT_EQ(Contents(copies), before);
 }
 
 } // namespace

@@ -143,3 +143,16 @@ dismiss_error_box() {
   done
   return 1
 }
+
+# Recovery copies in a state folder of the test's own ($state), and their names.
+export XDG_STATE_HOME="$HOME/state"
+state="$XDG_STATE_HOME/pelmora"
+copies() { ls "$state" 2>/dev/null | grep '^recovery-.*\.bt$'; }
+
+# Every node selected, then duplicated: work no file holds. Needs the pointer over the canvas.
+duplicate_all() {
+  ctrl a
+  sleep 0.3
+  ctrl d
+  sleep 0.5
+}

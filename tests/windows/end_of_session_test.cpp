@@ -14,6 +14,7 @@
 #include "blend_file.h"
 #include "desktop.h"
 #include "editor.h"
+#include "history.h"
 #include "fake_desktop.h"
 #include "file_bytes.h"
 #include "imgui_impl_win32.h"
@@ -119,17 +120,29 @@ protected:
         ui.Frame([this] { AppFrame(ui.Io()); });
     }
 
-    fs::path CopyFile() const { return folder / "state" / "recovery.bt"; }
+    // The one recovery copy in the state folder; empty when there is none.
+    fs::path CopyFile() const
+    {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder / "state", error))
+            if (entry.path().extension() == ".bt")
+                return entry.path();
+        return fs::path();
+    }
 
-    // walk.bt, opened as a file named on the command line is: a changed graph.
-    fs::path OpenDocument()
+    // walk.bt, opened as a file named on the command line is, and changed:
+    // work no file holds. Returns the graph.
+    std::string ChangeDocument()
     {
         const fs::path document = folder / "walk.bt";
-        fs::copy_file(fs::path(PELMORA_TEST_DATA) / "example.bt", document);
+        fs::copy_file(fs::path(PELMORA_TEST_DATA) / "example.bt", document, fs::copy_options::overwrite_existing);
         pendingOpenPath = document;
         Frame();
         EXPECT_EQ(statusText.rfind("Loaded ", 0), 0u) << statusText;
-        return document;
+        editor->AddNode(*FindNodeType("base_pose"));
+        editor->EndStep(StepKind::Create, "Base Pose");
+        Frame();
+        return BlendGraphText(*editor);
     }
 
     // Shows `modal` through the shell's own desktop, as a command would; the
@@ -153,7 +166,7 @@ protected:
 // In a child process: a changed graph, then the session ends while `modal` is up.
 void EndOfSessionTest::EndSessionWith(Modal modal)
 {
-    OpenDocument();
+    ChangeDocument();
     PostMessageW(mainWindow, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
     Show(modal);
     DrainMessages(); // with nothing up: the frame loop's next drain
@@ -189,8 +202,9 @@ TEST_P(EndOfSessionTest, TheSessionsEndWritesTheRecoveryCopyAndExitsWithZero)
     EXPECT_FALSE(quit.requested);
 
     EXPECT_EXIT(EndSessionWith(modal), ::testing::ExitedWithCode(0), "") << ModalName(modal);
-    EXPECT_EQ(FileBytes(CopyFile()), FileBytes(fs::path(PELMORA_TEST_DATA) / "example.bt"))
-        << "with " << ModalName(modal) << " up";
+    const fs::path copy = CopyFile();
+    ASSERT_FALSE(copy.empty()) << "no copy with " << ModalName(modal) << " up";
+    EXPECT_EQ(FileBytes(copy), ChangeDocument()) << "with " << ModalName(modal) << " up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modals, EndOfSessionTest,

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The end of the Windows session (wineboot --end-session sends
 # WM_QUERYENDSESSION and WM_ENDSESSION), or taskkill (WM_CLOSE), while the
-# real pelmora.exe has a changed graph and nothing, the Open dialog or the
-# "Error" box up: the recovery copy is written and the program ends with
+# real pelmora.exe has unsaved work and nothing, the Open dialog or the
+# "Error" box up: its recovery copy is written and the program ends with
 # exit code 0.
 . "$(dirname "$0")/lib.sh"
 
@@ -14,11 +14,16 @@ end_with() {
   rm -rf "$copies"
   cp "$data/example.bt" walk.bt
   cp "$data/malformed.bt" broken.bt
-  start_pelmora walk.bt # a loaded file: the graph differs from the one it started with
-  local win code=0
+  start_pelmora walk.bt
+  local win code=0 copy
   win=$(wait_window Pelmora) || fail "$1: no window named Pelmora appeared: $(cat "$work/pelmora.log")"
   sleep 1
   focus "$win"
+  # Work no file holds: every node duplicated.
+  ctrl a
+  sleep 0.3
+  ctrl d
+  sleep 0.5
   if [ "$1" != nothing ]; then
     ctrl o
     local dialog
@@ -38,8 +43,10 @@ end_with() {
   fi
   wait_exit || code=$?
   [ "$code" -eq 0 ] || fail "$1, $2: the exit code is $code, not 0"
-  cmp -s "$copies/recovery.bt" "$data/example.bt" ||
-    fail "$1, $2: no recovery copy of walk.bt: $(ls -A "$copies" 2>&1)"
+  copy=$(cd "$copies" 2>/dev/null && ls recovery-*.bt 2>/dev/null)
+  [ -n "$copy" ] || fail "$1, $2: no recovery copy of walk.bt: $(ls -A "$copies" 2>&1)"
+  [ "$(cd "$copies" && "$wine_run" "$pelmora" --check "$copy" | tr -d '\r')" = "$copy: ok (6 nodes, 4 links)" ] ||
+    fail "$1, $2: the copy does not hold the duplicated graph: $(cd "$copies" && "$wine_run" "$pelmora" --check "$copy")"
   cmp -s walk.bt "$data/example.bt" || fail "$1, $2: walk.bt was changed"
   echo "$1, $2: recovery copy written, exit 0"
 }
