@@ -195,5 +195,5 @@ int main(int, char**)
     }
 
     AppShutdown();
-    return 0;
+    return EditorExitCode(start);
 }

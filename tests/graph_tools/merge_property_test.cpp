@@ -176,7 +176,10 @@ TEST_F(MergePropertyTest, DisjointRandomBranchesMergeIntoBothEditsMadeInTurn)
 
         const MergeOutcome merged =
             MergeTrees(TreeOf(base), TreeOf(BlendGraphText(oursEditor)), TreeOf(BlendGraphText(theirsEditor)));
-        ASSERT_EQ(merged.conflicts, std::vector<std::string>{});
+        std::vector<std::string> conflicts;
+        for (const MergeConflict& conflict : merged.conflicts)
+            conflicts.push_back(conflict.text);
+        ASSERT_EQ(conflicts, std::vector<std::string>{});
         const std::string expected = BlendGraphText(bothEditor);
         EXPECT_TRUE(TreeFileText(merged.merged) == expected)
             << testing::PrintToString(DiffTrees(TreeOf(expected), merged.merged));
