@@ -9,10 +9,12 @@
 #include <locale>
 #include <sstream>
 
+#include "conflicts_list.h"
 #include "edit_commands.h"
 #include "editor.h"
 #include "file_commands.h"
 #include "graph_problems.h"
+#include "merge_resolver.h"
 #include "node_menu.h"
 #include "platform.h"
 #include "recovery_copy.h"
@@ -168,6 +170,7 @@ void AppInit(ImGuiIO& io)
     SetUpLook(io, ClampScale(platform.displayScale ? platform.displayScale() : 1.0f), {});
 
     editor = std::make_unique<Editor>();
+    SetDocumentConflicts(nullptr);
     HandLookTo(*editor);
     editor->onWideText = [](const char* text, const char* end) {
         if (Fonts())
@@ -224,6 +227,9 @@ void AppFrame(ImGuiIO& io)
     ImGui::PushFont(fontCanvas);
     if (editor)
         editor->Draw();
+    ImGui::PopFont();
+    ImGui::PushFont(fontMenu);
+    ShowConflictsList();
     ImGui::PopFont();
 
     ImGui::End();

@@ -10,6 +10,7 @@
 #include "edit_commands.h"
 #include "editor.h"
 #include "imgui.h"
+#include "merge_resolver.h"
 #include "platform.h"
 #include "recovery_copy.h"
 #include "shortcuts.h"
@@ -68,15 +69,21 @@ fs::path ShowFileDialog(bool save)
     return QuitRequested() ? fs::path() : chosen;
 }
 
-// Reads `path` into the editor and tells the user of a failure; the caller
-// tells of success.
+// Reads `path` into the editor, with the merge conflicts the file records,
+// and tells the user of a failure; the caller tells of success.
 LoadResult ReadReportingFailure(const fs::path& path)
 {
     if (!editor)
         return LoadResult::CannotOpen;
-    const LoadOutcome outcome = ReadBlendGraph(*editor, path);
+    std::string bytes;
+    const LoadOutcome outcome = ReadBlendGraph(*editor, path, bytes);
     if (outcome.result == LoadResult::Loaded)
+    {
+        SetDocumentConflicts(ConflictsOfLoadedFile(*editor, bytes));
         return outcome.result;
+    }
+    if (outcome.result == LoadResult::Failed)
+        SetDocumentConflicts(nullptr);
     ShowError(outcome.message);
     if (outcome.result == LoadResult::Failed)
     {
@@ -129,7 +136,7 @@ void SaveBlendGraph(const fs::path& path)
     FileResult saved;
     try
     {
-        saved = WriteFile(path, BlendGraphText(*editor));
+        saved = WriteFile(path, DocumentText(*editor, DocumentConflicts().get()));
     }
     catch (const std::exception& error)
     {
@@ -212,6 +219,7 @@ void ShowFileMenu()
                 editor->ResetGraph();
             currentPath.clear();
             statusText.clear();
+            SetDocumentConflicts(nullptr);
         });
     if (ImGui::MenuItem("Open...", "Ctrl+O"))
         OpenCommand();

@@ -298,7 +298,8 @@ bool History::CommitReplacement(Editor& editor, std::string_view name, const Doc
     auto step = std::make_unique<Step>();
     Record(editor, *step);
     step->name = std::string(name);
-    step->replaces = !step->Empty() || before.path != now.path || before.status != now.status;
+    step->replaces = !step->Empty() || before.path != now.path || before.status != now.status ||
+                     before.conflicts != now.conflicts;
     step->document = before;
     return Keep(std::move(step));
 }
