@@ -71,8 +71,10 @@ FrameDemand CurrentFrameDemand()
 {
     const ImGuiContext& g = *GImGui;
     FrameDemand demand;
+    // An item pressed or let go in this frame acted at its end (a button's
+    // choice, say): the next frame shows what it did.
     demand.busy = ImGui::IsAnyMouseDown() || UiSettling() || !pendingOpenPath.empty() || (editor && editor->WantsFrame()) ||
-                  AppFontsPending();
+                  AppFontsPending() || g.ActiveId != g.ActiveIdPreviousFrame;
     // A field being typed into: its caret blinks while the keyboard is its.
     if (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId && g.IO.ConfigInputTextCursorBlink)
     {
