@@ -73,6 +73,9 @@ TEST(ParseCommandLine, ReadsEachWayOfStarting)
         {{"--diff", "old.bt", "new.bt"}, Command::Diff, {"old.bt", "new.bt"}},
         {{"--merge", "o.bt", "a.bt", "b.bt"}, Command::Merge, {"o.bt", "a.bt", "b.bt"}},
         {{"--merge", "o.bt", "a.bt", "b.bt", "-o", "out.bt"}, Command::Merge, {"o.bt", "a.bt", "b.bt"}, false, "out.bt"},
+        {{"--mergetool", "o.bt", "a.bt", "b.bt", "m.bt"}, Command::MergeTool, {"o.bt", "a.bt", "b.bt", "m.bt"}},
+        {{"--git-setup"}, Command::GitSetup},
+        {{"--git-setup", "repo"}, Command::GitSetup, {"repo"}},
     };
     for (const ParseCase& c : cases)
     {
@@ -114,6 +117,11 @@ TEST(ParseCommandLine, RefusesWrongArgumentsWithAReason)
         {{"--diff", "a.bt", "b.bt", "--check"}, "--diff does not go with --check, --format or --render"},
         {{"--text", "a.bt", "-o", "a.txt"}, "-o does not go with --text"},
         {{"--merge", "o.bt", "a.bt", "b.bt", "--size", "9x9"}, "--size does not go with --merge"},
+        {{"--merge", "o.bt", "a.bt", "b.bt", "-o", "x.bt", "--output=y.bt"}, "-o is given twice"},
+        {{"--mergetool", "o.bt", "a.bt", "b.bt"}, "--mergetool takes four files: BASE LOCAL REMOTE MERGED"},
+        {{"--mergetool", "o.bt", "a.bt", "b.bt", "m.bt", "-o", "x.bt"}, "-o does not go with --mergetool"},
+        {{"--git-setup", "a", "b"}, "--git-setup takes one repository at most"},
+        {{"--git-setup", "--merge"}, "--git-setup does not go with --merge"},
         {{"--render", "a.bt", "-o", "a.png", "--size"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 8192, not ''"},
     };
     for (const auto& [args, error] : cases)
@@ -351,7 +359,7 @@ TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
 // tools refuse it: --check does not call it good, --format never rewrites it.
 TEST_F(FileToolsTest, ToolsRefuseJsonThatIsNoBlendTree)
 {
-    for (const char* text : {"{}", R"({"theme":"dark","fontSize":14})", "null"})
+    for (const char* text : {"{}", R"({"theme":"dark","fontSize":14})", "null", "[1,2,3]", "7", R"("nodes")"})
     {
         SCOPED_TRACE(text);
         const std::string file = Write("settings.json", text);
