@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "blend_file.h"
+#include "conflict_record.h"
 #include "editor.h"
 #include "git_setup.h"
 #include "lint.h"
@@ -354,6 +355,12 @@ int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostr
         if (checkOnly)
         {
             Report(out, file, "not formatted");
+            return false;
+        }
+        // Its record of a merge's conflicts would go: they are settled first.
+        if (HoldsConflictsMember(bytes))
+        {
+            Report(out, file, "holds merge conflicts: settle them in the editor (pelmora --mergetool) first");
             return false;
         }
         if (const FileResult written = ReplaceFileContents(ArgumentPath(file), saved); !written)

@@ -94,7 +94,8 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out);
 // prints "FILE: formatted". A file already in that form is left untouched
 // (its modification time too); a refused one is reported as --check does.
 // With `checkOnly`, nothing is written and such files are listed as
-// "FILE: not formatted". 0 when every file is (or now is) in saved form.
+// "FILE: not formatted". A file that records conflicts of a merge is left as
+// it is, and said to be. 0 when every file is (or now is) in saved form.
 int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out);
 
 // --lint: reads each file as --check does and prints one line per problem

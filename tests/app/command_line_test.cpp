@@ -18,6 +18,7 @@
 #include "app.h"
 #include "blend_file.h"
 #include "command_line.h"
+#include "conflict_record.h"
 #include "file_bytes.h"
 #include "file_commands.h"
 #include "platform.h"
@@ -400,6 +401,25 @@ TEST_F(FileToolsTest, FormatRewritesFilesIntoSavedFormKeepingTheirPermissions)
     LoadBlendGraph(file);
     SaveBlendGraph(folder / "saved.bt");
     EXPECT_EQ(FileBytes(folder / "saved.bt"), FileBytes(file));
+}
+
+// A merge's record of its conflicts is the user's to settle: --format would drop it.
+TEST_F(FileToolsTest, FormatLeavesAFileWithMergeConflictsAlone)
+{
+    ConflictRecord record;
+    MergeConflict& conflict = record.conflicts.emplace_back();
+    conflict.node = 1;
+    conflict.ours = ImVec2(1056, 256);
+    conflict.theirs = ImVec2(0, 0);
+    conflict.text = "conflict: actor at (1056, 256): moved to (1056, 256) in ours, to (0, 0) in theirs";
+    const std::string text = TextWithConflicts(kDefaultGraph, 2, record);
+    const std::string file = Write("merged.bt", text);
+    std::string out;
+    EXPECT_EQ(Format({file}, false, out), 1);
+    EXPECT_EQ(out, file + ": holds merge conflicts: settle them in the editor (pelmora --mergetool) first\n");
+    EXPECT_EQ(Format({file}, true, out), 1);
+    EXPECT_EQ(out, file + ": not formatted\n");
+    EXPECT_EQ(FileBytes(file), text);
 }
 
 TEST_F(FileToolsTest, FormatLeavesCanonicalAndRefusedFilesUntouched)
