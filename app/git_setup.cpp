@@ -123,12 +123,13 @@ bool FindRepository(const fs::path& folder, fs::path& top, fs::path& config)
         const std::string_view line = Trimmed(std::string_view(text).substr(0, text.find('\n')));
         if (line.substr(0, 7) != "gitdir:")
             return false;
-        gitDir = top / fs::u8path(std::string(Trimmed(line.substr(7))));
+        gitDir = (top / fs::u8path(std::string(Trimmed(line.substr(7))))).lexically_normal();
     }
     // A worktree shares the configuration of the repository it belongs to.
     std::string common;
     if (ReadWholeFile(gitDir / "commondir", common))
-        gitDir = gitDir / fs::u8path(std::string(Trimmed(std::string_view(common).substr(0, common.find('\n')))));
+        gitDir = (gitDir / fs::u8path(std::string(Trimmed(std::string_view(common).substr(0, common.find('\n'))))))
+                     .lexically_normal();
     config = gitDir / "config";
     return true;
 }
