@@ -124,10 +124,14 @@ TEST_F(ConflictsListTest, EachSideIsChosenInTheListUndoneAndSavedAsTheResolvedGr
     EXPECT_FALSE(Listed(kValue));
     EXPECT_EQ(editor->history->UndoName(), "Use Theirs");
 
-    // Undo brings back ours' value and the conflict; redo the choice.
+    // Undo brings back ours' value and the conflict, and leaves where the
+    // document was saved since; redo the choice.
+    currentPath = folder / "elsewhere.bt";
     Chord(ImGuiKey_Z);
     EXPECT_EQ(ValueOf("fixed_val at (-200, 700)"), 2.0f);
     EXPECT_TRUE(Listed(kValue));
+    EXPECT_EQ(currentPath, folder / "elsewhere.bt");
+    currentPath = merged;
     Chord(ImGuiKey_Z, true);
     EXPECT_EQ(ValueOf("fixed_val at (-200, 700)"), 3.0f);
     EXPECT_FALSE(Listed(kValue));

@@ -32,6 +32,13 @@ public:
     {
         return DiffTrees(TreeOf(older), TreeOf(newer));
     }
+    // The saved bytes of a made-up tree of `count` nodes.
+    static std::string MadeUpTree(int count)
+    {
+        Editor editor;
+        BuildBlendTree(editor, count);
+        return BlendGraphText(editor);
+    }
 };
 
 TEST_F(DiffTest, ShowsEachOneSidedEditAsItsOwnChanges)
@@ -82,12 +89,7 @@ TEST_F(DiffTest, ShowsEachOneSidedEditAsItsOwnChanges)
 // In a large tree of many lookalike nodes one change stays one change.
 TEST_F(DiffTest, OneChangeInFiveHundredNodesIsOneChange)
 {
-    std::string base;
-    {
-        Editor editor;
-        BuildBlendTree(editor, 500);
-        base = BlendGraphText(editor);
-    }
+    const std::string base = MadeUpTree(500);
     const Tree before = TreeOf(base);
     ASSERT_EQ(before.nodes.size(), 500u);
 
@@ -141,12 +143,7 @@ std::pair<size_t, size_t> ChangedLines(const std::string& a, const std::string& 
 // no line names a file id that a deletion would shift.
 TEST_F(DiffTest, TextChangesOnlyTheLinesOfTheNodesAChangeTouches)
 {
-    std::string base;
-    {
-        Editor editor;
-        BuildBlendTree(editor, 309);
-        base = BlendGraphText(editor);
-    }
+    const std::string base = MadeUpTree(309);
     const Tree tree = TreeOf(base);
     const std::string text = TreeText(tree);
     size_t fedBySecond = 0;
