@@ -10,6 +10,13 @@
 #include "imgui_internal.h"
 #include "merge_resolver.h"
 
+namespace {
+
+// Rows at once; the next come up as these are settled.
+constexpr int kListedConflicts = 12;
+
+} // namespace
+
 void ShowConflictsList()
 {
     const std::shared_ptr<const MergeConflicts> conflicts = DocumentConflicts();
@@ -32,12 +39,16 @@ void ShowConflictsList()
         // In front of the canvas, which a click brings forward; popups and menus stay above it.
         if (!ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
             ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-        ImGui::Text(open == 1 ? "%zu merge conflict: choose a side, then save" : "%zu merge conflicts: choose a side for each, then save",
-                    open);
-        for (size_t k = 0; k < conflicts->settled.size(); ++k)
+        if (open == 1)
+            ImGui::TextUnformatted("1 merge conflict: choose a side, then save");
+        else
+            ImGui::Text("%d merge conflicts: choose a side for each, then save", static_cast<int>(open));
+        int listed = 0;
+        for (size_t k = 0; k < conflicts->settled.size() && listed < kListedConflicts; ++k)
         {
             if (conflicts->settled[k])
                 continue;
+            ++listed;
             const MergeConflict& conflict = conflicts->record.conflicts[k];
             ImGui::PushID(static_cast<int>(k));
             if (ImGui::SmallButton("Use Ours"))
@@ -62,6 +73,8 @@ void ShowConflictsList()
                     editor->RevealNode(node);
             ImGui::PopID();
         }
+        if (open > static_cast<size_t>(listed))
+            ImGui::TextDisabled("and %d more", static_cast<int>(open) - listed);
     }
     ImGui::End();
 
