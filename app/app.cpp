@@ -10,10 +10,12 @@
 #include <new>
 #include <sstream>
 
+#include "conflicts_list.h"
 #include "edit_commands.h"
 #include "editor.h"
 #include "file_commands.h"
 #include "graph_problems.h"
+#include "merge_resolver.h"
 #include "node_menu.h"
 #include "out_of_memory.h"
 #include "platform.h"
@@ -171,6 +173,7 @@ void AppInit(ImGuiIO& io)
 
     KeepMemoryReserve();
     editor = std::make_unique<Editor>();
+    SetDocumentConflicts(nullptr);
     HandLookTo(*editor);
     editor->onWideText = [](const char* text, const char* end) {
         if (Fonts())
@@ -244,6 +247,9 @@ void AppFrame(ImGuiIO& io)
                 throw;
             }
         });
+    ImGui::PopFont();
+    ImGui::PushFont(fontMenu);
+    ShowConflictsList();
     ImGui::PopFont();
 
     ImGui::End();

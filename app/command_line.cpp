@@ -11,8 +11,12 @@
 #include <unordered_map>
 
 #include "blend_file.h"
+#include "conflict_record.h"
 #include "editor.h"
+#include "git_setup.h"
 #include "lint.h"
+#include "program_path.h"
+#include "tree.h"
 #include "vcs_commands.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +32,8 @@ const char* const kHelp =
     "       pelmora --text FILE\n"
     "       pelmora --diff OLD NEW\n"
     "       pelmora --merge BASE OURS THEIRS [-o OUT]\n"
+    "       pelmora --mergetool BASE LOCAL REMOTE MERGED\n"
+    "       pelmora --git-setup [REPO]\n"
     "\n"
     "Pelmora edits animation blend trees (*.bt). Given a FILE, the editor opens it.\n"
     "The tools below need no window and no display.\n"
@@ -44,12 +50,19 @@ const char* const kHelp =
     "  --render         draw the graph of FILE, framed whole, into a PNG picture\n"
     "  -o, --output OUT the picture to write; for --merge, the merged tree\n"
     "  --size WxH       the picture's size in pixels (default 1920x1080)\n"
-    "  --text           print the tree as lines: one per node, then one per link\n"
+    "  --text           print the tree as lines: one per node, with the links into it\n"
     "  --diff           print what changed from OLD to NEW, one change per line,\n"
     "                   nodes matched by what they hold, not by their ids\n"
     "  --merge          merge the changes of OURS and THEIRS to BASE node by node\n"
-    "                   into OUT (default OURS); on a conflict print each one\n"
-    "                   and leave OURS as it is (a separate OUT gets its bytes)\n"
+    "                   into OUT (default OURS); on a conflict print each one and\n"
+    "                   write what merged, ours' side of each conflict, and a record\n"
+    "                   of the conflicts that the editor offers to settle\n"
+    "  --mergetool      merge into MERGED (unless it records conflicts already) and\n"
+    "                   open it in the editor with its conflicts listed; exit 0 once\n"
+    "                   it is saved with none left\n"
+    "  --git-setup      set the git repository REPO (default: the current folder's)\n"
+    "                   up for blend trees with this program's path: .gitattributes,\n"
+    "                   diff textconv, merge driver and merge tool\n"
     "  --help           show this help\n"
     "  --version        show the version\n"
     "  --               end of options: what follows are file names\n"
@@ -57,7 +70,8 @@ const char* const kHelp =
     "Exit status: 0 success; 1 a file was refused, is not in saved form\n"
     "(--format --check) or has errors (--lint); 2 wrong arguments. --diff: 0 the\n"
     "same graph, 1 they differ, 2 a file was refused. --merge: 0 merged, 1\n"
-    "conflicts, 2 a file was refused or the result could not be written.\n";
+    "conflicts, 2 a file was refused or the result could not be written.\n"
+    "--mergetool: 0 saved with no conflict left, 1 conflicts left, 2 a file was refused.\n";
 
 // A side of a picture: whole pixels, from 1 to kMaxPictureSide.
 bool ParseSide(std::string_view text, int& side)
@@ -164,16 +178,12 @@ void Report(std::ostream& out, const std::string& file, std::string what)
 bool ReadForTool(Editor& editor, const std::string& file, std::string& bytes, LoadOutcome& outcome, std::ostream& out)
 {
     outcome = ReadBlendGraph(editor, ArgumentPath(file), bytes);
-    if (outcome.result != LoadResult::Loaded)
-        Report(out, file, outcome.message);
-    else if (!outcome.blendTree)
-        Report(out, file, kNotABlendTree);
-    return outcome.result == LoadResult::Loaded && outcome.blendTree;
+    const std::string refusal = ToolRefusal(outcome);
+    if (!refusal.empty())
+        Report(out, file, refusal);
+    return refusal.empty();
 }
 
-// Runs `tool` on each file that holds a blend tree, each in an editor of its
-// own as if opened first thing, and reports the others as refused. 0 when
-// every file was read and `tool` was content with each, 1 otherwise.
 // A place as the file gave it, shortest first: "5e+09", the same on every system.
 std::string Coordinate(double value)
 {
@@ -210,6 +220,9 @@ std::vector<GraphProblem> WithPlacesBeyondTheCanvas(Editor& editor, std::vector<
     return problems;
 }
 
+// Runs `tool` on each file that holds a blend tree, each in an editor of its
+// own as if opened first thing, and reports the others as refused. 0 when
+// every file was read and `tool` was content with each, 1 otherwise.
 // Memory that runs out while a file's tree is worked on ends the work on
 // that file only, told as a file that could not be read (a tool that writes
 // tells of its own failure): its memory is freed for the next.
@@ -265,7 +278,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
 {
     CommandLine line;
     bool help = false, version = false, check = false, format = false, render = false, lint = false;
-    Command tool = Command::Editor; // --text, --diff or --merge
+    Command tool = Command::Editor; // --text, --diff, --merge, --mergetool or --git-setup
     const char* toolName = nullptr;
     bool hasOutput = false, hasSize = false, optionsEnded = false;
     for (int i = 1; i < argc; ++i)
@@ -292,9 +305,13 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             render = true;
         else if (arg == "--lint")
             lint = true;
-        else if (arg == "--text" || arg == "--diff" || arg == "--merge")
+        else if (arg == "--text" || arg == "--diff" || arg == "--merge" || arg == "--mergetool" || arg == "--git-setup")
         {
-            const Command named = arg == "--text" ? Command::Text : arg == "--diff" ? Command::Diff : Command::Merge;
+            const Command named = arg == "--text"        ? Command::Text
+                                  : arg == "--diff"      ? Command::Diff
+                                  : arg == "--merge"     ? Command::Merge
+                                  : arg == "--mergetool" ? Command::MergeTool
+                                                         : Command::GitSetup;
             if (toolName && tool != named)
                 return UsageError(std::string(toolName) + " does not go with " + std::string(arg));
             tool = named;
@@ -305,6 +322,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
         {
             if (missing)
                 return UsageError("option '" + std::string(arg) + "' needs a file name");
+            if (hasOutput)
+                return UsageError("-o is given twice");
             line.output = value;
             hasOutput = true;
         }
@@ -329,11 +348,16 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             return UsageError(std::string(toolName) + " does not go with --check, --format or --render");
         if (lint)
             return UsageError(std::string(toolName) + " does not go with --lint");
-        const size_t wanted = tool == Command::Text ? 1 : tool == Command::Diff ? 2 : 3;
-        if (line.files.size() != wanted)
-            return UsageError(tool == Command::Text   ? "--text prints one file"
-                              : tool == Command::Diff ? "--diff compares two files: OLD NEW"
-                                                      : "--merge takes three files: BASE OURS THEIRS");
+        const size_t wanted = tool == Command::Text        ? 1
+                              : tool == Command::Diff      ? 2
+                              : tool == Command::MergeTool ? 4
+                                                           : 3;
+        if (tool == Command::GitSetup ? line.files.size() > 1 : line.files.size() != wanted)
+            return UsageError(tool == Command::Text        ? "--text prints one file"
+                              : tool == Command::Diff      ? "--diff compares two files: OLD NEW"
+                              : tool == Command::Merge     ? "--merge takes three files: BASE OURS THEIRS"
+                              : tool == Command::MergeTool ? "--mergetool takes four files: BASE LOCAL REMOTE MERGED"
+                                                           : "--git-setup takes one repository at most");
         if (hasSize || (hasOutput && tool != Command::Merge))
             return UsageError(std::string(hasSize ? "--size" : "-o") + " does not go with " + toolName);
         line.command = tool;
@@ -427,6 +451,18 @@ StartUp RunTool(const CommandLine& line, const PictureRenderer& render, std::ost
     case Command::Merge:
         start.exitCode = MergeFiles(line.files[0], line.files[1], line.files[2], line.output, out, err);
         break;
+    case Command::MergeTool:
+        start.exitCode = PrepareMergeTool(line.files[0], line.files[1], line.files[2], line.files[3], out, err);
+        if (start.exitCode == 0)
+        {
+            start.openEditor = true;
+            start.openPath = ArgumentPath(line.files[3]);
+            start.mergeTool = line.files[3];
+        }
+        break;
+    case Command::GitSetup:
+        start.exitCode = SetUpGit(line.files.empty() ? std::string() : line.files[0], RunningProgramPath(), out, err);
+        break;
     case Command::UsageError:
         err << "pelmora: " << line.error << "; see 'pelmora --help'\n";
         start.exitCode = 2;
@@ -436,6 +472,11 @@ StartUp RunTool(const CommandLine& line, const PictureRenderer& render, std::ost
 }
 
 } // namespace
+
+int EditorExitCode(const StartUp& start)
+{
+    return start.mergeTool.empty() ? 0 : MergeToolOutcome(start.mergeTool);
+}
 
 int CheckFiles(const std::vector<std::string>& files, std::ostream& out)
 {
@@ -460,6 +501,12 @@ int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostr
             if (checkOnly)
             {
                 Report(out, file, "not formatted");
+                return false;
+            }
+            // Its record of a merge's conflicts would go: they are settled first.
+            if (HoldsConflictsMember(bytes))
+            {
+                Report(out, file, "holds merge conflicts: settle them in the editor (pelmora --mergetool) first");
                 return false;
             }
             written = ReplaceFileContents(ArgumentPath(file), saved);

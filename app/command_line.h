@@ -9,12 +9,14 @@
 //   pelmora --text FILE
 //   pelmora --diff OLD NEW
 //   pelmora --merge BASE OURS THEIRS [-o OUT]
+//   pelmora --mergetool BASE LOCAL REMOTE MERGED
+//   pelmora --git-setup [REPO]
 //   pelmora --help | --version
 //
 // `--` ends the options. Exit codes: 0 success, 1 a file was refused (or,
 // for --format --check, is not in saved form; for --lint, has errors), 2 the
-// arguments were wrong; --diff and --merge answer as diff and merge tools do
-// (vcs_commands.h).
+// arguments were wrong; --diff, --merge and --mergetool answer as diff and
+// merge tools do (vcs_commands.h).
 #pragma once
 
 #include <filesystem>
@@ -35,6 +37,8 @@ enum class Command
     Text,
     Diff,
     Merge,
+    MergeTool,
+    GitSetup,
     UsageError,
 };
 
@@ -68,7 +72,12 @@ struct StartUp
     bool openEditor = false;
     std::filesystem::path openPath; // the file to open, or empty
     int exitCode = 0;               // when the editor is not to open
+    std::string mergeTool;          // --mergetool: MERGED, which the exit code tells of
 };
+
+// What the program returns once the editor it opened has closed: 0; after
+// --mergetool, whether MERGED was saved with no conflict left (vcs_commands.h).
+int EditorExitCode(const StartUp& start);
 
 // Runs the tool the arguments ask for and tells how it went, or says that the
 // editor should open. The tools report on `out`, usage errors go to `err`.
@@ -85,7 +94,8 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out);
 // prints "FILE: formatted". A file already in that form is left untouched
 // (its modification time too); a refused one is reported as --check does.
 // With `checkOnly`, nothing is written and such files are listed as
-// "FILE: not formatted". 0 when every file is (or now is) in saved form.
+// "FILE: not formatted". A file that records conflicts of a merge is left as
+// it is, and said to be. 0 when every file is (or now is) in saved form.
 int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out);
 
 // --lint: reads each file as --check does and prints one line per problem

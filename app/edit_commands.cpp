@@ -6,11 +6,14 @@
 #include "editor.h"
 #include "history.h"
 #include "imgui.h"
+#include "merge_resolver.h"
 #include "out_of_memory.h"
 #include "platform.h"
 #include "shortcuts.h"
 
 namespace {
+
+DocumentState ShellDocument() { return {currentPath, statusText, DocumentConflicts()}; }
 
 // Runs an undo or a redo with the shell's document, which a replacement swaps.
 void TakeStep(bool undo)
@@ -18,11 +21,12 @@ void TakeStep(bool undo)
     if (!editor)
         return;
     GuardMemory([undo] {
-        DocumentState document{currentPath, statusText};
+        DocumentState document = ShellDocument();
         if (undo ? editor->Undo(document) : editor->Redo(document))
         {
             currentPath = document.path;
             statusText = document.status;
+            SetDocumentConflicts(document.conflicts);
         }
     });
 }
@@ -51,10 +55,10 @@ void ReplaceDocument(const std::string& name, const std::function<void()>& repla
     GuardMemory([&] {
         if (editor)
             editor->EndStep(StepKind::Edit);
-        const DocumentState before{currentPath, statusText};
+        const DocumentState before = ShellDocument();
         replace();
         if (editor)
-            editor->history->CommitReplacement(*editor, name, before, DocumentState{currentPath, statusText});
+            editor->history->CommitReplacement(*editor, name, before, ShellDocument());
     });
 }
 

@@ -23,9 +23,10 @@ void DuplicateCommand();
 void DeleteCommand();
 void SelectAllCommand();
 
-// Runs `replace`, which replaces the graph and may set the document path and
-// the status line, as one step named `name`: Undo brings back the graph, the
-// path and the status line as they were. Changes not yet ended in a step
-// become a step of their own first. Running out of memory ends it, told as
+// Runs `replace`, which replaces or changes the graph and may set the
+// document path, the status line and the document's merge conflicts, as one
+// step named `name`: Undo brings back the graph, the path, the status line
+// and the conflicts as they were. Changes not yet ended in a step become a
+// step of their own first. Running out of memory ends it, told as
 // out_of_memory.h tells it.
 void ReplaceDocument(const std::string& name, const std::function<void()>& replace);

@@ -11,6 +11,7 @@
 #include "editor.h"
 #include "history.h"
 #include "imgui.h"
+#include "merge_resolver.h"
 #include "platform.h"
 #include "recovery_copy.h"
 #include "shortcuts.h"
@@ -69,8 +70,8 @@ fs::path ShowFileDialog(bool save)
     return QuitRequested() ? fs::path() : chosen;
 }
 
-// Reads `path` into the editor and tells the user of a failure; the caller
-// tells of success.
+// Reads `path` into the editor, with the merge conflicts the file records,
+// and tells the user of a failure; the caller tells of success.
 // `bytes` receives the file as read.
 LoadResult ReadReportingFailure(const fs::path& path, std::string& bytes)
 {
@@ -78,7 +79,12 @@ LoadResult ReadReportingFailure(const fs::path& path, std::string& bytes)
         return LoadResult::CannotOpen;
     const LoadOutcome outcome = ReadBlendGraph(*editor, path, bytes);
     if (outcome.result == LoadResult::Loaded)
+    {
+        SetDocumentConflicts(ConflictsOfLoadedFile(*editor, bytes));
         return outcome.result;
+    }
+    if (outcome.result == LoadResult::Failed)
+        SetDocumentConflicts(nullptr);
     // Out of memory, the reader gave the nodes back: their places too. The
     // step that ended before this load holds them.
     if (outcome.reason == kOutOfMemory)
@@ -141,7 +147,7 @@ void SaveBlendGraph(const fs::path& path)
     std::string text;
     try
     {
-        text = BlendGraphText(*editor);
+        text = DocumentText(*editor, DocumentConflicts().get());
         saved = WriteFile(path, text);
     }
     catch (const std::bad_alloc&)
@@ -237,6 +243,7 @@ void ShowFileMenu()
             }
             currentPath.clear();
             statusText.clear();
+            SetDocumentConflicts(nullptr);
         });
     if (ImGui::MenuItem("Open...", "Ctrl+O"))
         OpenCommand();

@@ -73,8 +73,10 @@ FrameDemand CurrentFrameDemand()
     FrameDemand demand;
     // Dear ImGui takes the input events of a long frame one key change per
     // frame: those it still holds get their frames without another event.
+    // An item pressed or let go in this frame acted at its end (a button's
+    // choice, say): the next frame shows what it did.
     demand.busy = ImGui::IsAnyMouseDown() || UiSettling() || !pendingOpenPath.empty() || (editor && editor->WantsFrame()) ||
-                  AppFontsPending() || !g.InputEventsQueue.empty();
+                  AppFontsPending() || !g.InputEventsQueue.empty() || g.ActiveId != g.ActiveIdPreviousFrame;
     // A field being typed into: its caret blinks while the keyboard is its.
     if (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId && g.IO.ConfigInputTextCursorBlink)
     {

@@ -4,6 +4,7 @@
 
 #include "blend_file.h"
 #include "command_line.h"
+#include "conflict_record.h"
 #include "diff.h"
 #include "editor.h"
 #include "graph_text.h"
@@ -27,6 +28,35 @@ bool SameFile(const fs::path& a, const fs::path& b)
 {
     std::error_code failed;
     return a == b || fs::equivalent(a, b, failed);
+}
+
+bool Write(const std::string& file, const std::string& bytes, std::ostream& err)
+{
+    if (const FileResult written = ReplaceFileContents(ArgumentPath(file), bytes); !written)
+    {
+        err << file << ": Failed to save file.\n" << file << ": " << written.reason << '\n';
+        return false;
+    }
+    return true;
+}
+
+std::vector<const NodeType*> TypesOf(const Tree& tree)
+{
+    std::vector<const NodeType*> types;
+    types.reserve(tree.nodes.size());
+    for (const TreeNode& node : tree.nodes)
+        types.push_back(node.type);
+    return types;
+}
+
+// Whether `file` is a blend tree that records conflicts of its own graph.
+bool RecordsItsConflicts(const std::string& file)
+{
+    Tree tree;
+    std::string error, bytes;
+    ConflictRecord record;
+    return ReadTree(ArgumentPath(file), tree, error, &bytes) && MayHoldConflicts(bytes) &&
+           ReadConflictRecord(bytes, TypesOf(tree), GraphFingerprint(TreeFileText(tree)), record);
 }
 
 } // namespace
@@ -58,32 +88,40 @@ int MergeFiles(const std::string& base, const std::string& ours, const std::stri
     std::string oursBytes;
     if (!Read(base, baseTree, err) || !Read(ours, oursTree, err, &oursBytes) || !Read(theirs, theirsTree, err))
         return 2;
-    const std::string& targetName = output.empty() ? ours : output;
-    const fs::path target = ArgumentPath(targetName);
+    const std::string& target = output.empty() ? ours : output;
 
     MergeOutcome outcome = MergeTrees(baseTree, oursTree, theirsTree);
-    std::string merged;
-    if (outcome.conflicts.empty())
+    const std::string graph = TreeFileText(outcome.merged);
+    // What is written must open as it is: read it back as the editor would
+    // before it replaces anything.
+    Editor check;
+    if (ParseBlendGraph(check, graph).result != LoadResult::Loaded || BlendGraphText(check) != graph)
     {
-        // What is written must open as it is: read it back as the editor
-        // would before it replaces anything.
-        merged = TreeFileText(outcome.merged);
-        Editor check;
-        if (ParseBlendGraph(check, merged).result != LoadResult::Loaded || BlendGraphText(check) != merged)
-            outcome.conflicts.push_back("conflict: the merged tree would not open as it was written");
-    }
-    if (!outcome.conflicts.empty())
-    {
-        for (const std::string& conflict : outcome.conflicts)
-            out << conflict << '\n';
-        if (!SameFile(target, ArgumentPath(ours)) && !ReplaceFileContents(target, oursBytes))
-            err << targetName << ": Failed to save file.\n";
+        out << "conflict: the merged tree would not open as it was written\n";
+        if (!SameFile(ArgumentPath(target), ArgumentPath(ours)) && !Write(target, oursBytes, err))
+            return 2;
         return 1;
     }
-    if (!ReplaceFileContents(target, merged))
-    {
-        err << targetName << ": Failed to save file.\n";
+    for (const MergeConflict& conflict : outcome.conflicts)
+        out << conflict.text << '\n';
+    const bool clean = outcome.conflicts.empty();
+    const size_t nodes = outcome.merged.nodes.size();
+    if (!Write(target, TextWithConflicts(graph, nodes, {std::move(outcome.conflicts), std::move(outcome.removed)}), err))
         return 2;
-    }
-    return 0;
+    return clean ? 0 : 1;
+}
+
+int PrepareMergeTool(const std::string& base, const std::string& local, const std::string& remote,
+                     const std::string& merged, std::ostream& out, std::ostream& err)
+{
+    if (RecordsItsConflicts(merged))
+        return 0;
+    return MergeFiles(base, local, remote, merged, out, err) == 2 ? 2 : 0;
+}
+
+int MergeToolOutcome(const std::string& merged)
+{
+    Tree tree;
+    std::string error, bytes;
+    return ReadTree(ArgumentPath(merged), tree, error, &bytes) && !HoldsConflictsMember(bytes) ? 0 : 1;
 }

@@ -6,6 +6,9 @@
 //                relinks, deletions, additions): at most 200 ms for 20,000
 //   vcs/merge/N  a clean three-way merge of two such versions, 50 changes on
 //                each side, written to disk: at most 300 ms for 20,000
+//   vcs/diff_fan_out/N, vcs/merge_fan_out/N
+//                the same on a tree where one node feeds every value input
+//                of all the others: within twice the plain figures
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,7 +98,7 @@ struct VcsBench
     UiFixture ui;
     fs::path folder;
 
-    explicit VcsBench(int count)
+    VcsBench(int count, bool fanOut)
     {
         std::string pattern = (fs::temp_directory_path() / "pelmora-vcs-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
@@ -105,6 +108,8 @@ struct VcsBench
         {
             Editor editor;
             BuildBlendTree(editor, count);
+            if (fanOut)
+                FeedAllFromOne(editor);
             base = BlendGraphText(editor);
         }
         Write("base.bt", base);
@@ -116,6 +121,18 @@ struct VcsBench
     std::string Path(const char* name) const { return (folder / name).string(); }
     void Write(const char* name, const std::string& bytes) const { ReplaceFileContents(folder / name, bytes); }
 
+    // A "fixed_val" added first that feeds every value input there is.
+    static void FeedAllFromOne(Editor& editor)
+    {
+        editor.AddNode(*FindNodeType("fixed_val"));
+        std::rotate(editor.nodes.begin(), editor.nodes.end() - 1, editor.nodes.end());
+        Pin& output = editor.nodes.front().outputs.front();
+        for (size_t n = 1; n < editor.nodes.size(); ++n)
+            for (Pin& input : editor.nodes[n].inputs)
+                if (input.kind == PinKind::Value)
+                    editor.CreateLink(output, input);
+    }
+
     static std::string Changed(const std::string& base, size_t first, size_t step)
     {
         Editor editor;
@@ -125,18 +142,18 @@ struct VcsBench
     }
 };
 
-VcsBench& Bench(const benchmark::State& state)
+VcsBench& Bench(const benchmark::State& state, bool fanOut)
 {
-    static std::map<int64_t, std::unique_ptr<VcsBench>> benches;
-    std::unique_ptr<VcsBench>& bench = benches[state.range(0)];
+    static std::map<std::pair<int64_t, bool>, std::unique_ptr<VcsBench>> benches;
+    std::unique_ptr<VcsBench>& bench = benches[{state.range(0), fanOut}];
     if (!bench)
-        bench = std::make_unique<VcsBench>(static_cast<int>(state.range(0)));
+        bench = std::make_unique<VcsBench>(static_cast<int>(state.range(0)), fanOut);
     return *bench;
 }
 
-void VcsDiff(benchmark::State& state)
+void VcsDiff(benchmark::State& state, bool fanOut)
 {
-    VcsBench& bench = Bench(state);
+    VcsBench& bench = Bench(state, fanOut);
     std::ostringstream out, err;
     int code = 0;
     for (auto _ : state)
@@ -150,9 +167,9 @@ void VcsDiff(benchmark::State& state)
     state.counters["lines"] = double(std::count(lines.begin(), lines.end(), '\n'));
 }
 
-void VcsMerge(benchmark::State& state)
+void VcsMerge(benchmark::State& state, bool fanOut)
 {
-    VcsBench& bench = Bench(state);
+    VcsBench& bench = Bench(state, fanOut);
     std::ostringstream out, err;
     int code = 0;
     for (auto _ : state)
@@ -164,5 +181,7 @@ void VcsMerge(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(VcsDiff)->Name("vcs/diff")->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(VcsMerge)->Name("vcs/merge")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(VcsDiff, plain, false)->Name("vcs/diff")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(VcsMerge, plain, false)->Name("vcs/merge")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(VcsDiff, fan_out, true)->Name("vcs/diff_fan_out")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(VcsMerge, fan_out, true)->Name("vcs/merge_fan_out")->Arg(20000)->Unit(benchmark::kMillisecond);

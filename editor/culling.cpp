@@ -103,7 +103,7 @@ void Editor::MeasureNewNodes()
 bool Editor::WantsFrame() const
 {
     // A palette or a find step asked for acts in the next frame.
-    if (layoutPending_ || selectAfterDraw_ || paletteRequested_ || findStep_ != 0 || GraphChanged())
+    if (layoutPending_ || selectAfterDraw_ || paletteRequested_ || findStep_ != 0 || nodeToReveal_ != 0 || GraphChanged())
         return true;
     CurrentCanvas canvas(context);
     return nodekit::IsLayoutPending();

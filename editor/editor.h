@@ -184,6 +184,9 @@ public:
     void OpenFind();
     void StepFind(bool forward) { findStep_ = forward ? 1 : -1; }
     bool FindOpen() const { return finder_.open; }
+    // Selects node `id` alone and frames it in the view at the next frame,
+    // as a step of the find bar does; for lists that name nodes.
+    void RevealNode(uint64_t id) { nodeToReveal_ = id; }
     bool FindFieldActive() const { return findFieldActive_; }
     const NodeFinder& Finder() const { return finder_; }
 
@@ -244,7 +247,7 @@ private:
     void HandlePaletteRequests();
     void ShowPalette();
     void ShowEmptyCanvasHint();
-    // The step asked for, while the canvas is current and not suspended.
+    // The step asked for, or the node to reveal, while the canvas is current and not suspended.
     void HandleFindStep();
     void ShowFindBar();
     void ShowMinimap();
@@ -288,6 +291,7 @@ private:
     bool paletteRequested_ = false;
     NodeFinder finder_;
     int findStep_ = 0; // +1 next, -1 previous
+    uint64_t nodeToReveal_ = 0;
     bool findFieldActive_ = false;
     enum class MinimapChoice { Auto, Shown, Hidden } minimapChoice_ = MinimapChoice::Auto;
     bool minimapShown_ = false; // as of the last frame

@@ -25,14 +25,15 @@ void Editor::HandleFindStep()
 {
     const int step = findStep_;
     findStep_ = 0;
-    if (step == 0 || !finder_.open)
+    if (step != 0 && finder_.open)
+        if (const uint64_t id = finder_.Step(*this, step > 0))
+            nodeToReveal_ = id;
+    if (nodeToReveal_ == 0)
         return;
-    if (const uint64_t id = finder_.Step(*this, step > 0))
-    {
-        nodekit::ClearSelection();
-        nodekit::SelectNode(id);
-        nodekit::NavigateToSelection();
-    }
+    nodekit::ClearSelection();
+    nodekit::SelectNode(nodeToReveal_);
+    nodekit::NavigateToSelection();
+    nodeToReveal_ = 0;
 }
 
 void Editor::ShowFindBar()

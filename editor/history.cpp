@@ -136,8 +136,11 @@ struct History::Step
     std::vector<PinChange> pins;
     std::vector<Move> moves;
     int32_t otherLastId = 0;
-    // A replacement also swaps the shell's document with the one it keeps.
+    // A replacement also swaps the shell's document with the one it keeps;
+    // one that kept the document's path and status (a merge conflict
+    // settled) swaps only the conflicts, whatever was saved where since.
     bool replaces = false;
+    bool conflictsOnly = false;
     DocumentState document;
     size_t bytes = 0;
 
@@ -351,7 +354,10 @@ bool History::CommitReplacement(Editor& editor, std::string_view name, const Doc
         auto step = std::make_unique<Step>();
         Record(editor, *step);
         step->name = std::string(name);
-        step->replaces = !step->Empty() || before.path != now.path || before.status != now.status;
+        step->replaces = !step->Empty() || before.path != now.path || before.status != now.status ||
+                         before.conflicts != now.conflicts;
+        step->conflictsOnly =
+            before.path == now.path && before.status == now.status && before.conflicts != now.conflicts;
         step->document = before;
         return Keep(std::move(step));
     }
@@ -416,7 +422,9 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
 
     std::swap(editor.lastId, step.otherLastId);
     graph.lastId = editor.lastId;
-    if (step.replaces)
+    if (step.conflictsOnly)
+        std::swap(document.conflicts, step.document.conflicts);
+    else if (step.replaces)
         std::swap(document, step.document);
 
     bytes_ -= step.bytes;

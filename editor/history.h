@@ -37,12 +37,17 @@ enum class StepKind : int
     Add,       // a node from the Add Node palette, named by the label (its type)
 };
 
+// The conflicts of a merge that the document still holds; the shell's (it
+// settles them), opaque here.
+struct MergeConflicts;
+
 // What replacing the whole graph changes besides the graph: the shell's
-// document path and status line.
+// document path and status line, and the merge conflicts left to settle.
 struct DocumentState
 {
     std::filesystem::path path;
     std::string status;
+    std::shared_ptr<const MergeConflicts> conflicts;
 };
 
 // The nodes and links an undo or redo brought back or changed: the next selection.

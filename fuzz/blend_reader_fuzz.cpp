@@ -2,7 +2,8 @@
 // editor the way opening a file reads them. Reading while parsing must agree
 // with reading the whole parsed document. Whatever loads must also save and
 // load back to the very same bytes, and the text written straight from the
-// graph must be the dump of the graph's document. Pasted into a graph, the
+// graph must be the dump of the graph's document; a record of a merge's
+// conflicts it holds must read back as it is written. Pasted into a graph, the
 // same bytes add their nodes exactly when they load with nodes, as one step
 // that undo and redo take back and bring back, and change nothing otherwise.
 #include <cstdint>
@@ -10,11 +11,13 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "blend_file.h"
 #include "clipboard.h"
+#include "conflict_record.h"
 #include "editor.h"
 #include "history.h"
 #include "imgui.h"
@@ -50,6 +53,23 @@ void CheckPaste(std::string_view bytes, bool readable)
             "undo of a paste did not give the graph before", after);
     Require(target.Redo(document) && BlendGraphText(target) == after && target.lastId == lastIdAfter,
             "redo of a paste did not give the graph after", after);
+}
+
+// A record of a merge's conflicts in the bytes is read without harm; one
+// that is believed writes and reads back as it was.
+void CheckConflictRecord(std::string_view bytes, const Editor& editor, const std::string& saved)
+{
+    std::vector<const NodeType*> types;
+    for (const Node& node : editor.nodes)
+        types.push_back(node.type);
+    ConflictRecord record;
+    if (!ReadConflictRecord(bytes, types, GraphFingerprint(saved), record))
+        return;
+    const std::string written = TextWithConflicts(saved, editor.nodes.size(), record);
+    ConflictRecord again;
+    Require(ReadConflictRecord(written, types, GraphFingerprint(saved), again) &&
+                TextWithConflicts(saved, editor.nodes.size(), again) == written,
+            "a record of conflicts does not read back as it was written", written);
 }
 
 } // namespace
@@ -96,5 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const LoadOutcome again = ParseBlendGraph(reloaded, saved);
     Require(again.result == LoadResult::Loaded, "a saved graph does not load", again.message + "\n" + saved);
     Require(BlendGraphText(reloaded) == saved, "save -> load -> save changed the bytes", saved);
+    CheckConflictRecord(bytes, editor, saved);
     return 0;
 }

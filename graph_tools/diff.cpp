@@ -16,6 +16,21 @@ std::string DistanceText(ImVec2 a, ImVec2 b)
     return std::string(text, end);
 }
 
+// "3 fixed_val at (-200, 400) val=0.5": a node by its file id.
+std::string IdLine(const Tree& tree, size_t node)
+{
+    return std::to_string(node + 1) + ' ' + NodeText(tree.nodes[node]) + ValuesText(tree.nodes[node]);
+}
+
+// "3.output -> 7.poseA": the link into input `input` of node `node`, by file ids.
+std::string LinkLine(const Tree& tree, size_t node, size_t input)
+{
+    const TreeInput& in = tree.nodes[node].inputs[input];
+    const TreeNode& source = tree.nodes[static_cast<size_t>(in.source)];
+    return std::to_string(in.source + 1) + '.' + std::string(source.type->outputs.front().id) + " -> " +
+           std::to_string(node + 1) + '.' + std::string(in.spec->id);
+}
+
 // The links into `from`'s nodes that `to` has not got between the paired nodes.
 void LostLinks(const Tree& from, const Tree& to, const std::vector<int>& pairOf, const char* what,
                std::vector<std::string>& lines)
@@ -41,13 +56,13 @@ std::vector<std::string> DiffTrees(const Tree& older, const Tree& newer)
     std::vector<std::string> lines;
     for (size_t o = 0; o < older.nodes.size(); ++o)
         if (matching.newOf[o] < 0)
-            lines.push_back("removed " + NodeLine(older, o));
+            lines.push_back("removed " + IdLine(older, o));
     for (size_t n = 0; n < newer.nodes.size(); ++n)
     {
         const int o = matching.oldOf[n];
         if (o < 0)
         {
-            lines.push_back("added " + NodeLine(newer, n));
+            lines.push_back("added " + IdLine(newer, n));
             continue;
         }
         const TreeNode& before = older.nodes[static_cast<size_t>(o)];

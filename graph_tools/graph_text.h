@@ -1,10 +1,14 @@
 // A blend tree as lines of text, for people and for line-based tools (git's
-// textconv): one line per node in file order, then one line per link, so
-// that moving a node, editing a value or relinking an input changes one line.
+// textconv): one line per node in file order, naming no file id, with the
+// links into the node on its own line, each by the node that feeds it:
 //
-//   1 anim at (16, 256) file="walk.anim" syncId=0
-//   2 actor at (1056, 256)
-//   1.output -> 2.input
+//   anim at (16, 256) file="walk.anim" syncId=0; speedMod <- fixed_val at (-200, 400)
+//   actor at (1056, 256); input <- anim at (16, 256)
+//   fixed_val at (-200, 400) val=0.5
+//
+// Moving a node or editing a value changes its line and the lines of the
+// nodes it feeds; deleting a node takes its line away and changes those of
+// the nodes it fed; nothing else changes, however large the tree.
 #pragma once
 
 #include <cstddef>
@@ -12,11 +16,10 @@
 
 #include "tree.h"
 
-// "3 fixed_val at (-200, 400) val=0.5": the node's file id, type, position
-// and literal values in key order.
+// " file=\"walk.anim\" syncId=0": the node's literal values in key order,
+// each after a space; empty for a node without any.
+std::string ValuesText(const TreeNode& node);
+// The line of node `node`, without its line break.
 std::string NodeLine(const Tree& tree, size_t node);
-// "3.output -> 7.poseA": the link into input `input` of node `node`, by file ids.
-std::string LinkLine(const Tree& tree, size_t node, size_t input);
-// Every node line, then every link line in the order of the inputs they end
-// at; each line ends in a line break.
+// Every node's line, each ending in a line break.
 std::string TreeText(const Tree& tree);

@@ -1,6 +1,9 @@
 // Which node of one version of a tree is which node of another. A save
-// numbers the nodes 1 to N afresh, so ids say nothing across versions:
-// nodes are matched by what they hold.
+// numbers the nodes 1 to N afresh, so ids say nothing across versions; but
+// the editor never reorders its nodes: between two saves they are only
+// deleted, appended at the end (new and pasted ones) or put back where they
+// were (undo). File order is therefore the surest identity a file has, and
+// the nodes are matched as an order-keeping alignment of the two lists.
 #pragma once
 
 #include <vector>
@@ -13,15 +16,17 @@ struct NodeMatching
     std::vector<int> oldOf; // per new node: its place in the old tree, or -1 (added)
 };
 
-// Pairs the nodes of `older` and `newer` in rounds, each round only among the
-// nodes still unpaired, so that the surest evidence wins:
-//  1. the same type, position and values: an untouched node;
-//  2. the same type and position: its values were edited;
-//  3. the same type and values: it was moved (of several such, the nearest);
-//  4. the same type and a link that agrees, from or to a node already paired:
-//     moved and edited at once.
-// Among equals the nodes are paired in file order. Rounds 2 to 4 only make
-// pairs that keep the file order, as the editor does (it appends new nodes):
-// a node deleted in the middle and a lookalike added at the end stay two
-// changes, not one made-up move. What is left unpaired was removed or added.
+// Pairs the nodes of `older` and `newer` so that the pairs keep the file
+// order, at the least cost: a pair must be of one type; it costs more the
+// more it changed (a move, each edited value, each link that no longer
+// agrees with the other pairs) and less for each link that agrees; a node
+// left unpaired costs a deletion, or an addition, which is dear before the
+// last pair (the editor appends) and cheap after it. Nodes dragged together
+// by one offset cost about one move. A pair that was moved and edited at
+// once needs a link that agrees, or it is a deletion and an addition.
+//
+// Nodes that only one version has in one place (same type, position and
+// values) split the lists into short stretches aligned in full, and the
+// link evidence is refined over a few rounds, so the work grows with the
+// nodes and links, even when one node feeds all the others.
 NodeMatching MatchNodes(const Tree& older, const Tree& newer);

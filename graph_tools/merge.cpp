@@ -1,48 +1,59 @@
 #include "merge.h"
 
 #include <functional>
+#include <unordered_map>
 
+#include "graph_text.h"
 #include "match.h"
 
 namespace {
+
+enum Side { Base, Ours, Theirs };
 
 // One node of the merge: where it is in each version, -1 where it is not.
 struct Entry
 {
     int base = -1, ours = -1, theirs = -1;
-    bool kept = false;
-    int place = -1; // in the merged tree
+    enum class Fate { Gone, Kept, Removed } fate = Fate::Gone; // Removed: ours deleted it, theirs changed it
+    int place = -1;    // as MergeConflict::node counts
+    int conflict = -1; // its Deleted conflict
 };
 
 class Merger
 {
 public:
-    Merger(const Tree& base, const Tree& ours, const Tree& theirs) : base_(base), ours_(ours), theirs_(theirs) {}
+    Merger(const Tree& base, const Tree& ours, const Tree& theirs) : trees_{&base, &ours, &theirs} {}
 
     MergeOutcome Run()
     {
         BuildEntries();
-        for (Entry& entry : entries_)
-            Decide(entry);
-        MergeOutcome outcome;
+        FindNewLinks(Ours);
+        FindNewLinks(Theirs);
+        for (size_t e = 0; e < entries_.size(); ++e)
+            Decide(e);
         int places = 0;
         for (Entry& entry : entries_)
-            if (entry.kept)
+            if (entry.fate == Entry::Fate::Kept)
                 entry.place = places++;
-        outcome.merged.nodes.reserve(static_cast<size_t>(places));
+        const int kept = places;
+        for (Entry& entry : entries_)
+            if (entry.fate == Entry::Fate::Removed)
+                entry.place = places++;
         for (const Entry& entry : entries_)
-            if (entry.kept)
-                outcome.merged.nodes.push_back(MergeNode(entry));
-        if (!conflicts_.empty())
-            outcome.merged.nodes.clear();
-        outcome.conflicts = std::move(conflicts_);
-        return outcome;
+            if (entry.conflict >= 0)
+                outcome_.conflicts[static_cast<size_t>(entry.conflict)].node = entry.place;
+        outcome_.merged.nodes.reserve(static_cast<size_t>(kept));
+        for (const Entry& entry : entries_)
+            if (entry.fate == Entry::Fate::Kept)
+                outcome_.merged.nodes.push_back(MergeNode(entry));
+        for (const Entry& entry : entries_)
+            if (entry.fate == Entry::Fate::Removed)
+                outcome_.removed.push_back(RemovedNode(entry));
+        return std::move(outcome_);
     }
 
 private:
-    enum Side { Base, Ours, Theirs };
-
-    const Tree& TreeOf(Side side) const { return side == Base ? base_ : side == Ours ? ours_ : theirs_; }
+    const Tree& TreeOf(Side side) const { return *trees_[side]; }
     static int NodeIn(const Entry& entry, Side side)
     {
         return side == Base ? entry.base : side == Ours ? entry.ours : entry.theirs;
@@ -55,10 +66,17 @@ private:
     int SourceEntry(const Entry& entry, Side side, size_t k) const
     {
         const int source = Node(entry, side).inputs[k].source;
-        if (source < 0)
-            return -1;
-        const std::vector<int>& entryOf = side == Base ? entryOfBase_ : side == Ours ? entryOfOurs_ : entryOfTheirs_;
-        return entryOf[static_cast<size_t>(source)];
+        return source < 0 ? -1 : entryOf_[side][static_cast<size_t>(source)];
+    }
+    // The same, except that an input that lost its link because the side
+    // deleted the node feeding it keeps the base's source: the side changed
+    // that node, not this input.
+    int IntendedSource(const Entry& entry, Side side, size_t k, int baseSource) const
+    {
+        const int source = SourceEntry(entry, side, k);
+        if (source < 0 && baseSource >= 0 && NodeIn(entries_[static_cast<size_t>(baseSource)], side) < 0)
+            return baseSource;
+        return source;
     }
     // How a conflict names a node: as the base has it, else as a side does.
     std::string Name(const Entry& entry) const
@@ -67,81 +85,142 @@ private:
     }
     std::string SourceText(int entry, Side side) const
     {
+        return entry < 0 ? "nothing" : NodeText(Node(entries_[static_cast<size_t>(entry)], side));
+    }
+    // Where a node is counted in the outcome: in the merged tree (or, with
+    // `removed`, among the removed nodes too), else -1.
+    int PlaceOf(int entry, bool removed) const
+    {
         if (entry < 0)
-            return "nothing";
-        return NodeText(Node(entries_[static_cast<size_t>(entry)], side));
+            return -1;
+        const Entry& e = entries_[static_cast<size_t>(entry)];
+        return e.fate == Entry::Fate::Kept || (removed && e.fate == Entry::Fate::Removed) ? e.place : -1;
+    }
+
+    int AddEntry(int b, int o, int t)
+    {
+        const int index = static_cast<int>(entries_.size());
+        entries_.push_back(Entry{b, o, t});
+        for (const auto& [side, node] : {std::pair{Base, b}, {Ours, o}, {Theirs, t}})
+            if (node >= 0)
+                entryOf_[side][static_cast<size_t>(node)] = index;
+        return index;
     }
 
     void BuildEntries()
     {
-        const NodeMatching toOurs = MatchNodes(base_, ours_);
-        const NodeMatching toTheirs = MatchNodes(base_, theirs_);
-        // Both sides may add the very same node (the same change made twice).
-        const NodeMatching sides = MatchNodes(ours_, theirs_);
-        entryOfBase_.assign(base_.nodes.size(), -1);
-        entryOfOurs_.assign(ours_.nodes.size(), -1);
-        entryOfTheirs_.assign(theirs_.nodes.size(), -1);
-        auto add = [&](int b, int o, int t) {
-            const int index = static_cast<int>(entries_.size());
-            entries_.push_back(Entry{b, o, t});
-            if (b >= 0)
-                entryOfBase_[static_cast<size_t>(b)] = index;
-            if (o >= 0)
-                entryOfOurs_[static_cast<size_t>(o)] = index;
-            if (t >= 0)
-                entryOfTheirs_[static_cast<size_t>(t)] = index;
-        };
-        for (size_t o = 0; o < ours_.nodes.size(); ++o)
+        const NodeMatching toOurs = MatchNodes(TreeOf(Base), TreeOf(Ours));
+        const NodeMatching toTheirs = MatchNodes(TreeOf(Base), TreeOf(Theirs));
+        for (Side side : {Base, Ours, Theirs})
+            entryOf_[side].assign(TreeOf(side).nodes.size(), -1);
+        const std::vector<int> sameAddition = SameAdditions(toOurs, toTheirs);
+        for (size_t o = 0; o < TreeOf(Ours).nodes.size(); ++o)
         {
             const int b = toOurs.oldOf[o];
-            if (b >= 0)
-            {
-                add(b, static_cast<int>(o), toTheirs.newOf[static_cast<size_t>(b)]);
-                continue;
-            }
-            int t = sides.newOf[o];
-            if (t >= 0 && (toTheirs.oldOf[static_cast<size_t>(t)] >= 0 ||
-                           !SameContent(ours_.nodes[o], theirs_.nodes[static_cast<size_t>(t)])))
-                t = -1;
-            add(-1, static_cast<int>(o), t);
+            AddEntry(b, static_cast<int>(o), b >= 0 ? toTheirs.newOf[static_cast<size_t>(b)] : sameAddition[o]);
         }
-        for (size_t b = 0; b < base_.nodes.size(); ++b)
+        for (size_t b = 0; b < TreeOf(Base).nodes.size(); ++b)
             if (toOurs.newOf[b] < 0)
-                add(static_cast<int>(b), -1, toTheirs.newOf[b]);
-        for (size_t t = 0; t < theirs_.nodes.size(); ++t)
-            if (entryOfTheirs_[t] < 0)
-                add(-1, -1, static_cast<int>(t));
+                AddEntry(static_cast<int>(b), -1, toTheirs.newOf[b]);
+        for (size_t t = 0; t < TreeOf(Theirs).nodes.size(); ++t)
+            if (entryOf_[Theirs][t] < 0)
+                AddEntry(-1, -1, static_cast<int>(t));
     }
 
-    // Whether `side` changed the base's node: a place, a value or an input's
-    // source. An input that lost its link because the side deleted the node
-    // feeding it is not a change of this node.
-    bool Changed(const Entry& entry, Side side) const
+    // Per node of ours: the node of theirs that adds the very same (the same
+    // change made on both sides), or -1. Paired in the order of both.
+    std::vector<int> SameAdditions(const NodeMatching& toOurs, const NodeMatching& toTheirs) const
+    {
+        auto key = [](const TreeNode& node) { return NodeText(node) + ValuesText(node); };
+        std::unordered_map<std::string, std::pair<std::vector<int>, size_t>> theirsAdded;
+        for (size_t t = 0; t < TreeOf(Theirs).nodes.size(); ++t)
+            if (toTheirs.oldOf[t] < 0)
+                theirsAdded[key(TreeOf(Theirs).nodes[t])].first.push_back(static_cast<int>(t));
+        std::vector<int> same(TreeOf(Ours).nodes.size(), -1);
+        int last = -1;
+        for (size_t o = 0; o < TreeOf(Ours).nodes.size() && !theirsAdded.empty(); ++o)
+        {
+            if (toOurs.oldOf[o] >= 0)
+                continue;
+            const TreeNode& node = TreeOf(Ours).nodes[o];
+            auto found = theirsAdded.find(key(node));
+            if (found == theirsAdded.end())
+                continue;
+            auto& [candidates, next] = found->second;
+            while (next < candidates.size() && candidates[next] <= last)
+                ++next;
+            if (next < candidates.size() && SameContent(node, TreeOf(Theirs).nodes[static_cast<size_t>(candidates[next])]))
+            {
+                same[o] = last = candidates[next];
+                ++next;
+            }
+        }
+        return same;
+    }
+
+    // Per entry: one node that `side` newly links from it (whose input the
+    // base did not feed from it), or -1.
+    void FindNewLinks(Side side)
+    {
+        std::vector<int>& newTarget = newTarget_[side];
+        newTarget.assign(entries_.size(), -1);
+        const Tree& tree = TreeOf(side);
+        for (size_t t = 0; t < tree.nodes.size(); ++t)
+        {
+            const int target = entryOf_[side][t];
+            const Entry& entry = entries_[static_cast<size_t>(target)];
+            for (size_t k = 0; k < tree.nodes[t].inputs.size(); ++k)
+            {
+                const int source = SourceEntry(entry, side, k);
+                if (source >= 0 && newTarget[static_cast<size_t>(source)] < 0 &&
+                    (entry.base < 0 || SourceEntry(entry, Base, k) != source))
+                    newTarget[static_cast<size_t>(source)] = target;
+            }
+        }
+    }
+
+    // Whether `side` changed the base's node in itself: a place, a value or
+    // an input's source.
+    bool ChangedInItself(const Entry& entry, Side side) const
     {
         if (!SameContent(Node(entry, Base), Node(entry, side)))
             return true;
         for (size_t k = 0; k < Node(entry, Base).inputs.size(); ++k)
         {
-            const int before = SourceEntry(entry, Base, k), after = SourceEntry(entry, side, k);
-            if (before != after &&
-                !(after < 0 && NodeIn(entries_[static_cast<size_t>(before)], side) < 0))
+            const int before = SourceEntry(entry, Base, k);
+            if (IntendedSource(entry, side, k, before) != before)
                 return true;
         }
         return false;
     }
 
-    void Decide(Entry& entry)
+    void Decide(size_t index)
     {
+        Entry& entry = entries_[index];
         if (entry.base < 0 || (entry.ours >= 0 && entry.theirs >= 0))
         {
-            entry.kept = true;
+            entry.fate = Entry::Fate::Kept;
             return;
         }
-        // Deleted by one side, maybe by both.
+        if (entry.ours < 0 && entry.theirs < 0)
+            return; // deleted by both
+        // Deleted by one side: gone, unless the other changed it.
         const Side keeper = entry.ours >= 0 ? Ours : Theirs;
-        if (NodeIn(entry, keeper) >= 0 && Changed(entry, keeper))
-            conflicts_.push_back("conflict: " + Name(entry) + ": deleted in " + (keeper == Ours ? "theirs" : "ours") +
-                                 ", changed in " + (keeper == Ours ? "ours" : "theirs"));
+        const char* keeperName = keeper == Ours ? "ours" : "theirs";
+        const int newTarget = newTarget_[keeper][index];
+        std::string change;
+        if (ChangedInItself(entry, keeper))
+            change = std::string("changed in ") + keeperName;
+        else if (newTarget >= 0)
+            change = "linked to " + NodeText(Node(entries_[static_cast<size_t>(newTarget)], keeper)) + " in " + keeperName;
+        else
+            return;
+        MergeConflict& conflict = outcome_.conflicts.emplace_back();
+        conflict.kind = MergeConflict::Kind::Deleted;
+        conflict.deletedInOurs = keeper == Theirs;
+        conflict.text = "conflict: " + Name(entry) + ": deleted in " + (keeper == Ours ? "theirs" : "ours") + ", " + change;
+        entry.conflict = static_cast<int>(outcome_.conflicts.size()) - 1;
+        entry.fate = keeper == Ours ? Entry::Fate::Kept : Entry::Fate::Removed;
     }
 
     // Of a base, ours and theirs: the side that changed it, the same when
@@ -158,6 +237,15 @@ private:
         return true;
     }
 
+    MergeConflict& AddConflict(MergeConflict::Kind kind, const Entry& entry, std::string what)
+    {
+        MergeConflict& conflict = outcome_.conflicts.emplace_back();
+        conflict.kind = kind;
+        conflict.node = entry.place;
+        conflict.text = "conflict: " + Name(entry) + ": " + what;
+        return conflict;
+    }
+
     TreeNode MergeNode(const Entry& entry)
     {
         const bool both = entry.ours >= 0 && entry.theirs >= 0;
@@ -169,55 +257,86 @@ private:
             const TreeNode& theirs = Node(entry, Theirs);
             auto samePlace = [](ImVec2 a, ImVec2 b) { return a.x == b.x && a.y == b.y; };
             if (!ThreeWay(base ? &base->position : nullptr, ours.position, theirs.position, samePlace, node.position))
-                conflicts_.push_back("conflict: " + Name(entry) + ": moved to " + PositionText(ours.position) +
-                                     " in ours, to " + PositionText(theirs.position) + " in theirs");
+            {
+                MergeConflict& conflict =
+                    AddConflict(MergeConflict::Kind::Position, entry,
+                                "moved to " + PositionText(ours.position) + " in ours, to " + PositionText(theirs.position) + " in theirs");
+                conflict.ours = ours.position;
+                conflict.theirs = theirs.position;
+            }
             for (size_t k = 0; k < node.values.size(); ++k)
                 if (!ThreeWay(base ? &base->values[k].value : nullptr, ours.values[k].value, theirs.values[k].value,
                               SameLiteral, node.values[k].value))
-                    conflicts_.push_back("conflict: " + Name(entry) + ": " + std::string(node.values[k].spec->id) +
-                                         " is " + LiteralText(ours.values[k].value) + " in ours, " +
-                                         LiteralText(theirs.values[k].value) + " in theirs");
+                {
+                    MergeConflict& conflict = AddConflict(
+                        MergeConflict::Kind::Value, entry,
+                        std::string(node.values[k].spec->id) + " is " + LiteralText(ours.values[k].value) + " in ours, " +
+                            LiteralText(theirs.values[k].value) + " in theirs");
+                    conflict.spec = node.values[k].spec;
+                    conflict.oursValue = ours.values[k].value;
+                    conflict.theirsValue = theirs.values[k].value;
+                }
         }
         for (size_t k = 0; k < node.inputs.size(); ++k)
         {
+            const PinSpec* spec = node.inputs[k].spec;
+            // Ours' side, when what the merge links cannot be had.
+            const int oursSource = entry.ours >= 0 ? PlaceOf(SourceEntry(entry, Ours, k), false) : -1;
             int source = -1;
             if (both)
             {
                 const int baseSource = base ? SourceEntry(entry, Base, k) : -1;
-                const int ours = SourceEntry(entry, Ours, k), theirs = SourceEntry(entry, Theirs, k);
+                const int ours = IntendedSource(entry, Ours, k, baseSource);
+                const int theirs = IntendedSource(entry, Theirs, k, baseSource);
                 if (!ThreeWay(base ? &baseSource : nullptr, ours, theirs, std::equal_to<int>(), source))
                 {
-                    conflicts_.push_back("conflict: " + Name(entry) + ": input " + std::string(node.inputs[k].spec->id) +
-                                         " fed by " + SourceText(ours, Ours) + " in ours, by " +
-                                         SourceText(theirs, Theirs) + " in theirs");
+                    const int oursNow = SourceEntry(entry, Ours, k), theirsNow = SourceEntry(entry, Theirs, k);
+                    MergeConflict& conflict = AddConflict(
+                        MergeConflict::Kind::Input, entry,
+                        "input " + std::string(spec->id) + " fed by " + SourceText(oursNow, Ours) + " in ours, by " +
+                            SourceText(theirsNow, Theirs) + " in theirs");
+                    conflict.spec = spec;
+                    conflict.oursSource = PlaceOf(oursNow, true);
+                    conflict.theirsSource = PlaceOf(theirsNow, true);
+                    node.inputs[k].source = oursSource;
                     continue;
                 }
             }
             else
                 source = SourceEntry(entry, entry.ours >= 0 ? Ours : Theirs, k);
-            node.inputs[k].source = -1;
-            if (source < 0)
-                continue;
-            const Entry& from = entries_[static_cast<size_t>(source)];
-            if (!from.kept)
+            node.inputs[k].source = PlaceOf(source, false);
+            if (source >= 0 && entries_[static_cast<size_t>(source)].fate == Entry::Fate::Removed)
             {
-                const Side keeper = from.ours >= 0 ? Ours : Theirs;
-                conflicts_.push_back("conflict: " + Name(entry) + ": input " + std::string(node.inputs[k].spec->id) +
-                                     " fed by " + Name(from) + ", which " + (keeper == Ours ? "theirs" : "ours") +
-                                     " deleted");
-                continue;
+                // Theirs links from a node ours deleted: ours' side, and the
+                // link waits with that node's conflict.
+                node.inputs[k].source = oursSource;
+                outcome_.conflicts[static_cast<size_t>(entries_[static_cast<size_t>(source)].conflict)].feeds.emplace_back(
+                    entry.place, spec);
             }
-            node.inputs[k].source = from.place;
         }
         return node;
     }
 
-    const Tree& base_;
-    const Tree& ours_;
-    const Tree& theirs_;
+    // A node ours deleted and theirs changed, as theirs has it.
+    TreeNode RemovedNode(const Entry& entry)
+    {
+        TreeNode node = Node(entry, Theirs);
+        for (size_t k = 0; k < node.inputs.size(); ++k)
+        {
+            const int source = SourceEntry(entry, Theirs, k);
+            node.inputs[k].source = PlaceOf(source, true);
+            if (source >= 0 && entries_[static_cast<size_t>(source)].fate == Entry::Fate::Removed)
+                outcome_.conflicts[static_cast<size_t>(entries_[static_cast<size_t>(source)].conflict)].feeds.emplace_back(
+                    entry.place, node.inputs[k].spec);
+        }
+        return node;
+    }
+
+    const Tree* trees_[3];
     std::vector<Entry> entries_;
-    std::vector<int> entryOfBase_, entryOfOurs_, entryOfTheirs_;
-    std::vector<std::string> conflicts_;
+    std::vector<int> entryOf_[3];   // per side: each node's entry
+    std::vector<int> newTarget_[3]; // per side (ours, theirs): see FindNewLinks
+    MergeOutcome outcome_;
 };
 
 } // namespace

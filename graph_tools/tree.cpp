@@ -62,16 +62,23 @@ Tree TreeOfEditor(Editor& editor)
     return tree;
 }
 
+std::string ToolRefusal(const LoadOutcome& outcome)
+{
+    if (outcome.result == LoadResult::Loaded && outcome.blendTree)
+        return {};
+    // Any JSON document but an object with "nodes" (an array, a number) is no blend tree.
+    const bool parsed = outcome.result == LoadResult::Loaded || outcome.result == LoadResult::Failed;
+    return parsed && !outcome.blendTree ? kNotABlendTree : outcome.message;
+}
+
 bool ReadTree(const std::filesystem::path& path, Tree& tree, std::string& error, std::string* bytes)
 {
     Editor editor;
     std::string read;
     const LoadOutcome outcome = ReadBlendGraph(editor, path, bytes ? *bytes : read);
-    if (outcome.result != LoadResult::Loaded || !outcome.blendTree)
-    {
-        error = outcome.result != LoadResult::Loaded ? outcome.message : kNotABlendTree;
+    error = ToolRefusal(outcome);
+    if (!error.empty())
         return false;
-    }
     tree = TreeOfEditor(editor);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "imgui.h"
 
 class Editor;
+struct LoadOutcome;
 
 // A literal value: Int, Float, Bool or String, as its pin's kind says.
 using TreeLiteral = std::variant<int32_t, float, bool, std::string>;
@@ -46,6 +47,9 @@ struct Tree
 
 // The tree of the graph `editor` holds (what a save would write).
 Tree TreeOfEditor(Editor& editor);
+// What a tool says of a file read with `outcome`: the text of the editor's
+// "Error" box, or that a JSON document is no blend tree; empty when it is one.
+std::string ToolRefusal(const LoadOutcome& outcome);
 // Reads the file at `path` as opening it in the editor would. False, with the
 // text of the editor's "Error" box in `error`, when it cannot be opened. The
 // bytes read go to `bytes` when given.

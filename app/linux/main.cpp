@@ -216,5 +216,5 @@ int main(int argc, char** argv)
     }
 
     AppShutdown();
-    return 0;
+    return EditorExitCode(start);
 }

@@ -196,5 +196,5 @@ int main(int, char**)
     }
 
     AppShutdown();
-    return 0;
+    return EditorExitCode(start);
 }

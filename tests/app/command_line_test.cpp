@@ -18,6 +18,7 @@
 #include "app.h"
 #include "blend_file.h"
 #include "command_line.h"
+#include "conflict_record.h"
 #include "file_bytes.h"
 #include "file_commands.h"
 #include "platform.h"
@@ -73,6 +74,9 @@ TEST(ParseCommandLine, ReadsEachWayOfStarting)
         {{"--diff", "old.bt", "new.bt"}, Command::Diff, {"old.bt", "new.bt"}},
         {{"--merge", "o.bt", "a.bt", "b.bt"}, Command::Merge, {"o.bt", "a.bt", "b.bt"}},
         {{"--merge", "o.bt", "a.bt", "b.bt", "-o", "out.bt"}, Command::Merge, {"o.bt", "a.bt", "b.bt"}, false, "out.bt"},
+        {{"--mergetool", "o.bt", "a.bt", "b.bt", "m.bt"}, Command::MergeTool, {"o.bt", "a.bt", "b.bt", "m.bt"}},
+        {{"--git-setup"}, Command::GitSetup},
+        {{"--git-setup", "repo"}, Command::GitSetup, {"repo"}},
     };
     for (const ParseCase& c : cases)
     {
@@ -114,6 +118,11 @@ TEST(ParseCommandLine, RefusesWrongArgumentsWithAReason)
         {{"--diff", "a.bt", "b.bt", "--check"}, "--diff does not go with --check, --format or --render"},
         {{"--text", "a.bt", "-o", "a.txt"}, "-o does not go with --text"},
         {{"--merge", "o.bt", "a.bt", "b.bt", "--size", "9x9"}, "--size does not go with --merge"},
+        {{"--merge", "o.bt", "a.bt", "b.bt", "-o", "x.bt", "--output=y.bt"}, "-o is given twice"},
+        {{"--mergetool", "o.bt", "a.bt", "b.bt"}, "--mergetool takes four files: BASE LOCAL REMOTE MERGED"},
+        {{"--mergetool", "o.bt", "a.bt", "b.bt", "m.bt", "-o", "x.bt"}, "-o does not go with --mergetool"},
+        {{"--git-setup", "a", "b"}, "--git-setup takes one repository at most"},
+        {{"--git-setup", "--merge"}, "--git-setup does not go with --merge"},
         {{"--render", "a.bt", "-o", "a.png", "--size"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 8192, not ''"},
     };
     for (const auto& [args, error] : cases)
@@ -353,7 +362,7 @@ TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
 // tools refuse it: --check does not call it good, --format never rewrites it.
 TEST_F(FileToolsTest, ToolsRefuseJsonThatIsNoBlendTree)
 {
-    for (const char* text : {"{}", R"({"theme":"dark","fontSize":14})", "null"})
+    for (const char* text : {"{}", R"({"theme":"dark","fontSize":14})", "null", "[1,2,3]", "7", R"("nodes")"})
     {
         SCOPED_TRACE(text);
         const std::string file = Write("settings.json", text);
@@ -394,6 +403,25 @@ TEST_F(FileToolsTest, FormatRewritesFilesIntoSavedFormKeepingTheirPermissions)
     LoadBlendGraph(file);
     SaveBlendGraph(folder / "saved.bt");
     EXPECT_EQ(FileBytes(folder / "saved.bt"), FileBytes(file));
+}
+
+// A merge's record of its conflicts is the user's to settle: --format would drop it.
+TEST_F(FileToolsTest, FormatLeavesAFileWithMergeConflictsAlone)
+{
+    ConflictRecord record;
+    MergeConflict& conflict = record.conflicts.emplace_back();
+    conflict.node = 1;
+    conflict.ours = ImVec2(1056, 256);
+    conflict.theirs = ImVec2(0, 0);
+    conflict.text = "conflict: actor at (1056, 256): moved to (1056, 256) in ours, to (0, 0) in theirs";
+    const std::string text = TextWithConflicts(kDefaultGraph, 2, record);
+    const std::string file = Write("merged.bt", text);
+    std::string out;
+    EXPECT_EQ(Format({file}, false, out), 1);
+    EXPECT_EQ(out, file + ": holds merge conflicts: settle them in the editor (pelmora --mergetool) first\n");
+    EXPECT_EQ(Format({file}, true, out), 1);
+    EXPECT_EQ(out, file + ": not formatted\n");
+    EXPECT_EQ(FileBytes(file), text);
 }
 
 TEST_F(FileToolsTest, FormatLeavesCanonicalAndRefusedFilesUntouched)

@@ -2,11 +2,16 @@
 // through AppFrame with real input, frame by frame as the loop runs them.
 #include <chrono>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "edit_fixture.h"
 #include "edits.h"
+#include "file_bytes.h"
 #include "frame_pacing.h"
+#include "temp_folder.h"
+#include "tree_versions_base.h"
+#include "vcs_commands.h"
 
 namespace {
 
@@ -172,6 +177,34 @@ TEST_F(LoopTest, ALinkDroppedOnEmptyCanvasShowsTheCreatePopupBeforeTheLoopWaits)
     EXPECT_TRUE(wait == kWaitForever || wait > 100) << wait;
     ASSERT_TRUE(PopupOpen());
     EXPECT_NE(Find(DrawnText(), "Pose Modifiers"), std::string::npos) << "the popup is not drawn: " << DrawnText();
+}
+
+// A button whose choice changes no node: the frame after the release shows it.
+TEST_F(LoopTest, AQuickClickOnAButtonShowsWhatItDidBeforeTheLoopWaits)
+{
+    // One value set two ways: the merged file opens with one conflict listed.
+    TempFolder folder("pelmora-loop");
+    const std::string base = kLookalikes, value = R"(700.0],"type":"fixed_val","values":{"val":0.5)";
+    auto withValue = [&](const char* set) {
+        std::string text = base;
+        return text.replace(text.find(value), value.size(), std::string(value, 0, value.size() - 3) + set);
+    };
+    WriteFileBytes(folder / "base.bt", base);
+    WriteFileBytes(folder / "ours.bt", withValue("2.0"));
+    WriteFileBytes(folder / "theirs.bt", withValue("3.0"));
+    std::ostringstream out, err;
+    ASSERT_EQ(MergeFiles((folder / "base.bt").string(), (folder / "ours.bt").string(),
+                         (folder / "theirs.bt").string(), "", out, err), 1) << out.str() << err.str();
+    pendingOpenPath = folder / "ours.bt";
+    RunLikeTheLoop(1);
+    const std::optional<DrawnGlyph> button = Drawn("UseOurs");
+    ASSERT_TRUE(button) << DrawnText();
+    ui.MouseMove(Inside(button->position));
+    RunLikeTheLoop(1);
+    ui.MouseDown();
+    ui.MouseUp();
+    EXPECT_EQ(RunLikeTheLoop(2), kWaitForever);
+    EXPECT_EQ(Find(DrawnText(), "merge conflict"), std::string::npos) << "the list is still drawn: " << DrawnText();
 }
 
 TEST_F(LoopTest, AHeldButtonDrawsOnUntilReleased)

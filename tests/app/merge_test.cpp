@@ -1,6 +1,7 @@
 // pelmora --merge as git runs it: three versions of one tree made by real
 // edits, merged on disk. Disjoint changes merge into what making both edits
-// in the editor gives; a conflict leaves OURS byte for byte.
+// in the editor gives; a conflict keeps all that merged, ours' side of the
+// conflict, and a record of it in the file.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "temp_folder.h"
 #include "tree_edits.h"
 #include "tree_versions_base.h"
+#include "conflict_record.h"
 #include "vcs_commands.h"
 
 using namespace tree_edits;
@@ -37,6 +39,22 @@ public:
         return code;
     }
     std::string Ours() { return FileBytes(folder / "ours.bt"); }
+    // The graph a file holds, as a save writes it, without its record of conflicts.
+    std::string GraphOf(const std::string& bytes) { return TreeFileText(TreeOf(bytes)); }
+    // The conflicts the file records, as the editor reads them.
+    std::vector<std::string> RecordedConflicts(const std::string& bytes)
+    {
+        const Tree tree = TreeOf(bytes);
+        std::vector<const NodeType*> types;
+        for (const TreeNode& node : tree.nodes)
+            types.push_back(node.type);
+        ConflictRecord record;
+        std::vector<std::string> texts;
+        if (ReadConflictRecord(bytes, types, GraphFingerprint(TreeFileText(tree)), record))
+            for (const MergeConflict& conflict : record.conflicts)
+                texts.push_back(conflict.text);
+        return texts;
+    }
 };
 
 struct TwoSided
@@ -75,13 +93,13 @@ TEST_F(MergeTest, DisjointChangesGiveWhatBothEditsInTheEditorGive)
     }
 }
 
-TEST_F(MergeTest, ConflictsLeaveOursAndNameBothSides)
+TEST_F(MergeTest, ConflictsNameBothSidesAndAreRecordedInTheFile)
 {
     struct Conflict
     {
         const char* what;
         std::vector<TreeEdit> ours, theirs;
-        const char* printed;
+        std::string printed;
     };
     const Conflict cases[] = {
         {"one value set two ways", {Set(4, "val", 2.0f)}, {Set(4, "val", 3.0f)},
@@ -98,7 +116,7 @@ TEST_F(MergeTest, ConflictsLeaveOursAndNameBothSides)
         {"changed by ours, deleted by theirs", {Relink(3, 6, "input")}, {Delete(6)},
          "conflict: actor at (1056, 256): deleted in theirs, changed in ours\n"},
         {"a link from a node the other side deleted", {Delete(4)}, {Relink(4, 2, "speedMod")},
-         "conflict: anim at (16, 556): input speedMod fed by fixed_val at (-200, 700), which ours deleted\n"},
+         "conflict: fixed_val at (-200, 700): deleted in ours, linked to anim at (16, 556) in theirs\n"},
     };
     for (const Conflict& c : cases)
     {
@@ -106,8 +124,28 @@ TEST_F(MergeTest, ConflictsLeaveOursAndNameBothSides)
         const std::string ours = Edited(kLookalikes, c.ours);
         EXPECT_EQ(Merge(kLookalikes, ours, Edited(kLookalikes, c.theirs)), 1);
         EXPECT_EQ(printed, c.printed);
-        EXPECT_EQ(Ours(), ours);
+        // Theirs changed nothing else: the graph is ours'.
+        EXPECT_EQ(GraphOf(Ours()), ours);
+        EXPECT_EQ(RecordedConflicts(Ours()), std::vector<std::string>{c.printed.substr(0, c.printed.size() - 1)});
     }
+}
+
+TEST_F(MergeTest, AConflictKeepsEveryCleanChangeOfBothSides)
+{
+    const std::vector<TreeEdit> oursClean = {Move(1, ImVec2(30, 250)), Delete(2)};
+    const std::vector<TreeEdit> theirsClean = {Set(3, "val", 7.0f), Relink(4, 5, "val"), Move(6, ImVec2(1100, 300))};
+    std::vector<TreeEdit> ours = oursClean, theirs = theirsClean;
+    ours.push_back(Set(4, "val", 2.0f));
+    theirs.push_back(Set(4, "val", 3.0f));
+
+    EXPECT_EQ(Merge(kLookalikes, Edited(kLookalikes, ours), Edited(kLookalikes, theirs)), 1);
+    EXPECT_EQ(printed, "conflict: fixed_val at (-200, 700): val is 2 in ours, 3 in theirs\n");
+    // Both sides' clean changes, and ours' side of the one conflict.
+    std::vector<TreeEdit> expected = oursClean;
+    expected.insert(expected.end(), theirsClean.begin(), theirsClean.end());
+    expected.push_back(Set(4, "val", 2.0f));
+    EXPECT_EQ(GraphOf(Ours()), Edited(kLookalikes, expected));
+    EXPECT_EQ(RecordedConflicts(Ours()), std::vector<std::string>{printed.substr(0, printed.size() - 1)});
 }
 
 TEST_F(MergeTest, MergingASideWithItselfOrWithTheBaseGivesThatSide)
@@ -154,10 +192,19 @@ TEST_F(MergeTest, WritesOutWhenGivenAndNothingForARefusedFile)
     EXPECT_FALSE(std::filesystem::exists(folder / "refused.bt"));
     EXPECT_EQ(Ours(), ours);
 
-    // A conflict gives OUT the bytes of OURS, so it never holds a half merge.
+    // A conflict goes to OUT too, with its record; OURS stays.
     WriteFileBytes(folder / "theirs.bt", Edited(kLookalikes, {Move(1, ImVec2(5, 5))}));
     EXPECT_EQ(merge("theirs.bt", "out.bt"), 1);
-    EXPECT_EQ(FileBytes(folder / "out.bt"), ours);
+    EXPECT_EQ(GraphOf(FileBytes(folder / "out.bt")), ours);
+    EXPECT_EQ(RecordedConflicts(FileBytes(folder / "out.bt")).size(), 1u);
+    EXPECT_EQ(Ours(), ours);
+
+    // A result that cannot be written: 2, and why.
+    err.str("");
+    EXPECT_EQ(merge("theirs.bt", "no folder/out.bt"), 2);
+    const std::string missing = (folder / "no folder/out.bt").string();
+    EXPECT_EQ(err.str().rfind(missing + ": Failed to save file.\n" + missing + ": ", 0), 0u) << err.str();
+    EXPECT_GT(err.str().size(), 2 * missing.size() + 26) << "no reason given: " << err.str();
 }
 
 } // namespace

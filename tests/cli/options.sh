@@ -46,6 +46,7 @@ cp "$data/example.bt" 'wälk 歩く.bt' # outside every ANSI code page
 printf '{"nodes":null,"version":1}' > canonical.bt
 printf '{ "version": 1, "nodes": null }' > loose.bt
 printf '{"theme":"dark"}' > settings.json
+printf '[1,2,3]' > list.json
 
 # Help and version.
 run 0 "Usage: pelmora \\[FILE\\]*--render FILE -o OUT.png*" "" --help
@@ -95,16 +96,22 @@ missing.bt: *" --render missing.bt -o missing.png
 
 # The version-control tools answer as diff does: 0 the same, 1 different, 2 trouble.
 run 0 "" "" --diff good.bt 'wälk 歩く.bt'
-run 0 "1 anim at (16, 256) file=\"\" syncId=0
-2 actor at (1056, 256)
-3 fixed_val at (-200, 400) val=0.5
-3.output -> 1.speedMod
-1.output -> 2.input" "" --text 'wälk 歩く.bt'
+run 0 "anim at (16, 256) file=\"\" syncId=0; speedMod <- fixed_val at (-200, 400)
+actor at (1056, 256); input <- anim at (16, 256)
+fixed_val at (-200, 400) val=0.5" "" --text 'wälk 歩く.bt'
 run 2 "" "missing.bt: Failed to open file.
 missing.bt: *" --diff good.bt missing.bt
 run 1 "" "missing.bt: Failed to open file.
 missing.bt: *" --text missing.bt
 run 1 "" 'settings.json: not a blend tree: the document has no "nodes"' --text settings.json
+run 1 "" 'list.json: not a blend tree: the document has no "nodes"' --text list.json
+run 1 'list.json: not a blend tree: the document has no "nodes"' "" --check list.json
+run 2 "" "pelmora: -o is given twice; see 'pelmora --help'" --merge good.bt good.bt good.bt -o a.bt -o b.bt
+run 2 "" "pelmora: --mergetool takes four files: BASE LOCAL REMOTE MERGED; see 'pelmora --help'" --mergetool good.bt good.bt good.bt
+run 1 "" "pelmora: * is not in a git repository" --git-setup
+# A merge that cannot write its result says why, on a second line.
+run 2 "" "missing/out.bt: Failed to save file.
+missing/out.bt: *" --merge good.bt good.bt good.bt -o missing/out.bt
 run 2 "" "bad.bt: Failed to parse blend graph file. Error: *" --merge good.bt bad.bt good.bt
 cmp -s bad.bt "$data/malformed.bt" || fail "--merge changed a file it refused"
 

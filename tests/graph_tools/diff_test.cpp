@@ -1,5 +1,8 @@
 // The semantic diff: versions made by real edits, each compared with the
 // lines a reviewer should see, whatever the renumbering of the ids did.
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,13 @@ public:
     std::vector<std::string> Diff(const std::string& older, const std::string& newer)
     {
         return DiffTrees(TreeOf(older), TreeOf(newer));
+    }
+    // The saved bytes of a made-up tree of `count` nodes.
+    static std::string MadeUpTree(int count)
+    {
+        Editor editor;
+        BuildBlendTree(editor, count);
+        return BlendGraphText(editor);
     }
 };
 
@@ -79,21 +89,17 @@ TEST_F(DiffTest, ShowsEachOneSidedEditAsItsOwnChanges)
 // In a large tree of many lookalike nodes one change stays one change.
 TEST_F(DiffTest, OneChangeInFiveHundredNodesIsOneChange)
 {
-    std::string base;
-    {
-        Editor editor;
-        BuildBlendTree(editor, 500);
-        base = BlendGraphText(editor);
-    }
+    const std::string base = MadeUpTree(500);
     const Tree before = TreeOf(base);
     ASSERT_EQ(before.nodes.size(), 500u);
 
     // Node 3 with every link at it, and nothing about the 497 renumbered after it.
-    std::vector<std::string> removed = {"removed " + NodeLine(before, 2)};
+    std::vector<std::string> removed = {"removed 3 " + NodeText(before.nodes[2]) + ValuesText(before.nodes[2])};
     for (size_t t = 0; t < before.nodes.size(); ++t)
         for (size_t k = 0; k < before.nodes[t].inputs.size(); ++k)
-            if (before.nodes[t].inputs[k].source >= 0 && (t == 2 || before.nodes[t].inputs[k].source == 2))
-                removed.push_back("unlinked " + LinkLine(before, t, k));
+            if (const int source = before.nodes[t].inputs[k].source; source >= 0 && (t == 2 || source == 2))
+                removed.push_back("unlinked " + std::to_string(source + 1) + ".output -> " + std::to_string(t + 1) +
+                                  '.' + std::string(before.nodes[t].inputs[k].spec->id));
     ASSERT_GT(removed.size(), 1u) << "node 3 should have links";
     EXPECT_EQ(Diff(base, Edited(base, {Delete(3)})), removed);
 
@@ -103,24 +109,58 @@ TEST_F(DiffTest, OneChangeInFiveHundredNodesIsOneChange)
     EXPECT_EQ(edited[0], R"(changed 33 anim file: "" -> "idle.anim")");
 }
 
-TEST_F(DiffTest, TextHasOneLinePerNodeThenOnePerLink)
+TEST_F(DiffTest, TextHasOneLinePerNodeWithTheLinksIntoIt)
 {
     EXPECT_EQ(TreeText(TreeOf(kLookalikes)),
-              "1 anim at (16, 256) file=\"walk.anim\" syncId=0\n"
-              "2 anim at (16, 556) file=\"walk.anim\" syncId=0\n"
-              "3 fixed_val at (-200, 400) val=0.5\n"
-              "4 fixed_val at (-200, 700) val=0.5\n"
-              "5 blend_1d at (400, 300)\n"
-              "6 actor at (1056, 256)\n"
-              "4.output -> 1.speedMod\n"
-              "1.output -> 5.1\n"
-              "2.output -> 5.2\n"
-              "3.output -> 5.val\n"
-              "5.output -> 6.input\n");
-    // A move or an edit changes the one line of its node.
-    const std::string moved = TreeText(TreeOf(Edited(kLookalikes, {Move(3, ImVec2(-250, 0)), Set(1, "syncId", 7)})));
-    EXPECT_NE(moved.find("\n3 fixed_val at (-250, 0) val=0.5\n"), std::string::npos) << moved;
-    EXPECT_NE(moved.find("1 anim at (16, 256) file=\"walk.anim\" syncId=7\n"), std::string::npos) << moved;
+              "anim at (16, 256) file=\"walk.anim\" syncId=0; speedMod <- fixed_val at (-200, 700)\n"
+              "anim at (16, 556) file=\"walk.anim\" syncId=0\n"
+              "fixed_val at (-200, 400) val=0.5\n"
+              "fixed_val at (-200, 700) val=0.5\n"
+              "blend_1d at (400, 300); 1 <- anim at (16, 256); 2 <- anim at (16, 556); val <- fixed_val at (-200, 400)\n"
+              "actor at (1056, 256); input <- blend_1d at (400, 300)\n");
+}
+
+// How a line diff from `a` to `b` reads: the lines that went and the lines that came.
+std::pair<size_t, size_t> ChangedLines(const std::string& a, const std::string& b)
+{
+    auto lines = [](const std::string& text) {
+        std::multiset<std::string> set;
+        for (size_t start = 0, end; start < text.size(); start = end + 1)
+        {
+            end = text.find('\n', start);
+            set.insert(text.substr(start, end - start));
+        }
+        return set;
+    };
+    const std::multiset<std::string> x = lines(a), y = lines(b);
+    std::vector<std::string> gone, come;
+    std::set_difference(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(gone));
+    std::set_difference(y.begin(), y.end(), x.begin(), x.end(), std::back_inserter(come));
+    return {gone.size(), come.size()};
+}
+
+// A change shows in the lines of the nodes it touches, however large the tree:
+// no line names a file id that a deletion would shift.
+TEST_F(DiffTest, TextChangesOnlyTheLinesOfTheNodesAChangeTouches)
+{
+    const std::string base = MadeUpTree(309);
+    const Tree tree = TreeOf(base);
+    const std::string text = TreeText(tree);
+    size_t fedBySecond = 0;
+    for (const TreeNode& node : tree.nodes)
+        for (const TreeInput& input : node.inputs)
+            fedBySecond += input.source == 1;
+    // Node 2's line goes, and each node it fed loses the link in its line:
+    // the lines of the original that differ are those, whatever the ids after it.
+    ASSERT_GT(fedBySecond, 0u);
+    const auto deleted = ChangedLines(text, TreeText(TreeOf(Edited(base, {Delete(2)}))));
+    EXPECT_EQ(deleted, std::make_pair(1 + fedBySecond, fedBySecond));
+    EXPECT_LE(deleted.first, 4u);
+    // A value edit changes the one line of its node; a move that line and the lines of the nodes it feeds.
+    EXPECT_EQ(ChangedLines(text, TreeText(TreeOf(Edited(base, {Set(33, "file", std::string("idle.anim"))})))),
+              std::make_pair(size_t(1), size_t(1)));
+    EXPECT_EQ(ChangedLines(text, TreeText(TreeOf(Edited(base, {Move(2, ImVec2(-50, -50))})))),
+              std::make_pair(1 + fedBySecond, 1 + fedBySecond));
 }
 
 } // namespace

@@ -115,6 +115,16 @@ inline TreeEdit Paste(std::vector<uint64_t> nodes, ImVec2 offset)
     };
 }
 
+// The saved bytes of `base` opened, each edit made in turn, saved again.
+inline std::string EditedVersion(const std::string& base, const std::vector<TreeEdit>& edits)
+{
+    Editor editor;
+    EXPECT_EQ(ParseBlendGraph(editor, base).result, LoadResult::Loaded);
+    for (const TreeEdit& edit : edits)
+        edit(editor);
+    return BlendGraphText(editor);
+}
+
 } // namespace tree_edits
 
 // Holds the UI context the canvas needs, and makes versions of trees.
@@ -126,11 +136,7 @@ public:
     // `base` opened, each edit made in turn, saved again.
     std::string Edited(const std::string& base, const std::vector<TreeEdit>& edits)
     {
-        Editor editor;
-        EXPECT_EQ(ParseBlendGraph(editor, base).result, LoadResult::Loaded);
-        for (const TreeEdit& edit : edits)
-            edit(editor);
-        return BlendGraphText(editor);
+        return tree_edits::EditedVersion(base, edits);
     }
 
     Tree TreeOf(const std::string& bytes)
