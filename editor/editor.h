@@ -171,6 +171,10 @@ public:
 
     // The canvas, once per frame inside the current window.
     void Draw();
+    // Ends every edit in progress, before the graph is written out: the
+    // number being typed into a field is read as if the field were left (it
+    // stays the one being typed into), and a field edit becomes a step.
+    void SettleEdits();
     // Opens the Add Node palette in the next frame: at the mouse when it is
     // over the canvas, else in the middle of the view.
     void RequestPalette() { paletteRequested_ = true; }
@@ -217,8 +221,18 @@ private:
     void DrawLinks();
     void DrawPinIcon(const Pin& pin, bool linked, int alpha);
     void DrawLiteralEditor(Pin& pin);
+    // A number field: its text is read whole when the field is left (Enter,
+    // Tab, a click elsewhere); the step buttons change the number at once.
+    // True when the pin's value changed.
+    bool DrawNumberField(Pin& pin);
+    // Reads the text typed into the number field being typed into, and
+    // applies it as one step or marks the field refused; `stillTyping` keeps
+    // it the field being typed into.
+    void CommitTypedNumber(bool stillTyping = false);
     void DrawProblemOutline(uint64_t nodeId, ImVec2 min, ImVec2 max);
-    void ShowProblemTooltip();
+    // The tooltip of what is under the mouse: a refused field's reason, what
+    // a node's type does over its header, a node's problems.
+    void ShowNodeTooltip();
     void TextOf(const std::string& text);
     // The graph may have changed: the next undo or redo ends a step first.
     void Touch();
@@ -276,6 +290,29 @@ private:
     uint64_t editedPinId_ = 0;
     std::string editedLabel_;
     bool editedFieldActive_ = false;
+    // The number field being typed into: its Dear ImGui id, the text it
+    // showed when it took the keyboard and the text typed since.
+    struct TypedNumber
+    {
+        uint64_t pinId = 0;
+        ImGuiID widget = 0;
+        std::string shown;
+        std::string text;
+    };
+    TypedNumber typed_;
+    // Number fields left with a text that is no number: the text stays, in
+    // red, with the reason; the pin keeps its value.
+    struct RefusedText
+    {
+        std::string text;
+        std::string reason;
+    };
+    std::unordered_map<uint64_t, RefusedText> refused_;
+    void ShowRefusedReason(const Pin& pin, const RefusedText& refused);
+    std::string fieldText_; // scratch: a number field's text as shown
+    // Under the mouse this frame: a refused field, a node's header.
+    uint64_t hoveredRefusedPin_ = 0;
+    uint64_t hoveredHeaderNode_ = 0;
     // The search and menus of whichever node popup is open.
     NodeChooser chooser_;
     bool paletteRequested_ = false;

@@ -441,9 +441,9 @@ TEST_F(LiteralFieldTest, AFloatFieldNeverTakesInfinityOrNaN)
         TypeInto(value, entry);
         EXPECT_EQ(std::get<float>(editor->FindPin(value)->value), 2.5f) << entry;
     }
-    // Typed a character at a time, "1e99" passes through 1e9 before it overflows.
+    // Beyond the largest float, a number is held at it.
     TypeInto(value, "1e99");
-    EXPECT_TRUE(std::isfinite(std::get<float>(editor->FindPin(value)->value)));
+    EXPECT_EQ(std::get<float>(editor->FindPin(value)->value), FLT_MAX);
 }
 
 TEST_F(LiteralFieldTest, AFieldBeingTypedIntoDoesNotWriteIntoAnOpenedFile)
