@@ -15,6 +15,7 @@
 #include "graph_problems.h"
 #include "node_menu.h"
 #include "platform.h"
+#include "problems_list.h"
 #include "recovery_copy.h"
 #include "ui_fonts.h"
 
@@ -182,7 +183,10 @@ void AppFrame(ImGuiIO& io)
     ImGui::PushFont(fontMenu);
     ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
     ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always, ImVec2(0, 0));
-    ImGui::Begin("Main", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_MenuBar);
+    // Behind every other window, also when the canvas is clicked.
+    ImGui::Begin("Main", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_MenuBar |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
 
     HandleFileRequests();
     HandleEditShortcuts();
@@ -213,7 +217,7 @@ void AppFrame(ImGuiIO& io)
         ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
         if (!count.empty())
         {
-            ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.45f, 1.0f), "%s", count.c_str());
+            ShowProblemCount(count);
             ImGui::SameLine(0, spacing);
         }
         ImGui::TextUnformatted(status, statusEnd);
@@ -224,6 +228,10 @@ void AppFrame(ImGuiIO& io)
     ImGui::PushFont(fontCanvas);
     if (editor)
         editor->Draw();
+    ImGui::PopFont();
+
+    ImGui::PushFont(fontMenu);
+    ShowProblemsList();
     ImGui::PopFont();
 
     ImGui::End();

@@ -96,6 +96,7 @@ void Editor::Draw()
         newNodePosition = ImGui::GetMousePos();
     HandlePaletteRequests();
     HandleFindStep();
+    HandleShowRequest();
 
     nodekit::Suspend();
     ShowMinimap();

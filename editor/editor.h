@@ -122,6 +122,15 @@ public:
     struct ProblemMarkers
     {
         std::unordered_map<uint64_t, std::string> reasons;
+        // Every problem, the graph's own first: the node it is told at (0
+        // for the graph's own) and its reason.
+        struct Listed
+        {
+            bool error = true;
+            uint64_t node = 0;
+            std::string reason;
+        };
+        std::vector<Listed> list;
         size_t count = 0;         // every problem, the graph's own too
         uint64_t fingerprint = 0; // of the graph they were found in
         bool found = false;
@@ -186,6 +195,10 @@ public:
     bool FindOpen() const { return finder_.open; }
     bool FindFieldActive() const { return findFieldActive_; }
     const NodeFinder& Finder() const { return finder_; }
+    // Selects the node alone and brings it into view in the next frame: moved
+    // to the middle at the zoom the view has when it fits there, framed when
+    // it does not.
+    void ShowNode(uint64_t nodeId) { nodeToShow_ = nodeId; }
 
     // The minimap in the canvas's lower-right corner: shown by itself while
     // the nodes reach beyond the view, until the user shows or hides it.
@@ -253,6 +266,8 @@ private:
     void ShowEmptyCanvasHint();
     // The step asked for, while the canvas is current and not suspended.
     void HandleFindStep();
+    // The node ShowNode asked for, likewise.
+    void HandleShowRequest();
     void ShowFindBar();
     void ShowMinimap();
     // The pin the popup links to, if the graph still holds it: a load that
@@ -318,6 +333,7 @@ private:
     bool paletteRequested_ = false;
     NodeFinder finder_;
     int findStep_ = 0; // +1 next, -1 previous
+    uint64_t nodeToShow_ = 0;
     bool findFieldActive_ = false;
     enum class MinimapChoice { Auto, Shown, Hidden } minimapChoice_ = MinimapChoice::Auto;
     bool minimapShown_ = false; // as of the last frame

@@ -28,11 +28,7 @@ void Editor::HandleFindStep()
     if (step == 0 || !finder_.open)
         return;
     if (const uint64_t id = finder_.Step(*this, step > 0))
-    {
-        nodekit::ClearSelection();
-        nodekit::SelectNode(id);
-        nodekit::NavigateToSelection();
-    }
+        ShowNode(id);
 }
 
 void Editor::ShowFindBar()

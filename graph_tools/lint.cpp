@@ -86,6 +86,24 @@ bool IsActor(const Node& node)
     return node.type && node.type->id == "actor";
 }
 
+// An input the node works without says so in its label.
+bool IsOptional(const Pin& input)
+{
+    return input.label.find("(Optional)") != std::string::npos;
+}
+
+// "Full Animation" and "Static Pose" play the file their "File" names.
+bool TakesAFile(const Node& node)
+{
+    return node.type && (node.type->id == "anim" || node.type->id == "pose");
+}
+
+// A pin as the node shows it: "\"Input Pose\"".
+std::string Label(const Pin& pin)
+{
+    return "\"" + pin.label + "\"";
+}
+
 // Strongly connected parts of the graph of links (Tarjan, without recursion:
 // a chain of 100,000 nodes must not exhaust the stack). Each part of more
 // than one node, or a node linked to itself, is a cycle.
@@ -181,17 +199,28 @@ std::vector<GraphProblem> LintGraph(Editor& editor)
         if (IsActor(editor.nodes[i]))
             actors.push_back(i);
     if (actors.empty())
-        add(ProblemLevel::Error, {}, "no \"actor\" node: a blend tree ends in one");
+        add(ProblemLevel::Error, {}, "no \"actor\" node: a blend tree ends in one; add an \"Actor\" node");
     for (size_t actor : actors)
     {
         if (actors.size() > 1)
             add(ProblemLevel::Error, {actor},
                 "one of " + std::to_string(actors.size()) + " \"actor\" nodes: a blend tree has exactly one");
-        for (const Pin& input : editor.nodes[actor].inputs)
+    }
+
+    // Inputs a node needs left unconnected (the actor's are errors), and clips without a file.
+    for (size_t i = 0; i < editor.nodes.size(); ++i)
+    {
+        const bool actor = IsActor(editor.nodes[i]);
+        for (const Pin& input : editor.nodes[i].inputs)
         {
             const PinSource* source = std::get_if<PinSource>(&input.value);
-            if (IsConnectionKind(input.kind) && source && source->pinId == 0 && source->nodeId == 0)
-                add(ProblemLevel::Error, {actor}, "its input \"" + std::string(input.spec->id) + "\" is not connected");
+            if (IsConnectionKind(input.kind) && source && source->pinId == 0 && source->nodeId == 0 &&
+                (actor || !IsOptional(input)))
+                add(actor ? ProblemLevel::Error : ProblemLevel::Warning, {i},
+                    "its input " + Label(input) + " is not connected");
+            const std::string* text = std::get_if<std::string>(&input.value);
+            if (text && text->empty() && input.spec->id == "file" && TakesAFile(editor.nodes[i]))
+                add(ProblemLevel::Warning, {i}, "its " + Label(input) + " is empty: it names no file");
         }
     }
 
@@ -202,7 +231,7 @@ std::vector<GraphProblem> LintGraph(Editor& editor)
             const PinSource* source = std::get_if<PinSource>(&input.value);
             if (!IsConnectionKind(input.kind) || !source || source->pinId != 0 || source->nodeId == 0)
                 continue;
-            const std::string pin = "input \"" + std::string(input.spec->id) + "\"";
+            const std::string pin = "input " + Label(input);
             const auto from = graph.nodeAt.find(source->nodeId);
             if (from == graph.nodeAt.end())
                 add(ProblemLevel::Error, {i},
@@ -219,7 +248,7 @@ std::vector<GraphProblem> LintGraph(Editor& editor)
             continue;
         const Pin& input = *to->second.pin;
         add(ProblemLevel::Error, {to->second.node},
-            "input \"" + std::string(input.spec->id) + "\" takes a " + KindName(input.kind) +
+            "input " + Label(input) + " takes a " + KindName(input.kind) +
                 " but is linked to the " + KindName(from->second.pin->kind) + " output of " +
                 place(from->second.node));
     }
