@@ -13,10 +13,12 @@
 #include "editor.h"
 #include "file_commands.h"
 #include "graph_problems.h"
+#include "help_menu.h"
 #include "node_menu.h"
 #include "platform.h"
 #include "problems_list.h"
 #include "recovery_copy.h"
+#include "shortcut_table.h"
 #include "ui_fonts.h"
 
 std::filesystem::path pendingOpenPath;
@@ -189,10 +191,9 @@ void AppFrame(ImGuiIO& io)
                      ImGuiWindowFlags_NoBringToFrontOnFocus);
 
     HandleFileRequests();
-    HandleEditShortcuts();
+    HandleShortcuts();
     if (editor)
         RefreshGraphProblems(*editor);
-    HandleNodeShortcuts();
     // What is typed this frame may be new to the fonts (a popup's field, say).
     if (Fonts())
         for (const ImWchar typed : io.InputQueueCharacters)
@@ -203,6 +204,7 @@ void AppFrame(ImGuiIO& io)
         ShowFileMenu();
         ShowEditMenu();
         ShowNodeMenu();
+        ShowHelpMenu();
         const char* status = statusText.c_str();
         const char* statusEnd = status + statusText.size();
         if (Fonts())
@@ -232,11 +234,14 @@ void AppFrame(ImGuiIO& io)
 
     ImGui::PushFont(fontMenu);
     ShowProblemsList();
+    ShowHelpWindows();
     ImGui::PopFont();
 
     ImGui::End();
 
     UpdateRecoveryCopy();
+    if (const Platform& platform = CurrentPlatform(); platform.setWindowTitle)
+        platform.setWindowTitle(WindowTitle());
 }
 
 void AppShutdown()

@@ -9,10 +9,11 @@
 #include "blend_file.h"
 #include "edit_commands.h"
 #include "editor.h"
+#include "history.h"
 #include "imgui.h"
 #include "platform.h"
 #include "recovery_copy.h"
-#include "shortcuts.h"
+#include "shortcut_table.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +65,8 @@ fs::path ShowFileDialog(bool save)
     const Platform& platform = CurrentPlatform();
     if (!platform.showFileDialog || QuitRequested())
         return fs::path();
-    fs::path chosen = platform.showFileDialog(save, StartFolder());
+    // Saving, the document's own name is offered.
+    fs::path chosen = platform.showFileDialog(save, StartFolder(), save ? currentPath.filename() : fs::path());
     return QuitRequested() ? fs::path() : chosen;
 }
 
@@ -126,6 +128,8 @@ void SaveBlendGraph(const fs::path& path)
 {
     if (!editor)
         return;
+    // What is on screen is saved: a number still being typed in a field too.
+    editor->SettleEdits();
     FileResult saved;
     try
     {
@@ -141,6 +145,8 @@ void SaveBlendGraph(const fs::path& path)
         return;
     }
     statusText = "Saved " + DisplayPath(path) + " at " + TimeOfDayText();
+    if (editor->history)
+        editor->history->MarkSaved();
 }
 
 void OpenCommand()
@@ -173,13 +179,18 @@ void RecoverLastSession()
     if (copy.graph.empty())
         return;
     // As opening a file: a step Undo takes back, the old document with it.
+    bool recovered = false;
     ReplaceDocument("Recover Last Session", [&] {
         if (ReadReportingFailure(copy.graph) != LoadResult::Loaded)
             return;
+        recovered = true;
         currentPath.clear();
         statusText = "Recovered " + DisplayPath(copy.document.empty() ? copy.graph : copy.document) + " at " +
                      TimeOfDayText();
     });
+    // The recovered work is in no file of its own yet.
+    if (recovered && editor && editor->history)
+        editor->history->ForgetSaved();
 }
 
 void HandleFileRequests()
@@ -190,37 +201,51 @@ void HandleFileRequests()
         pendingOpenPath.clear();
         OpenDocument(pending);
     }
-    // On the release of the letter, when the left Control key was down at
-    // its press or is down at its release: a chord typed so fast that Control
-    // comes up first still counts, once. Both are asked every frame, so each
-    // follows its key.
-    const bool save = ReleasedAfterPressWithHeld(ImGuiKey_S, ImGuiKey_LeftCtrl);
-    const bool open = ReleasedAfterPressWithHeld(ImGuiKey_O, ImGuiKey_LeftCtrl);
-    if (save)
-        SaveCommand(false);
-    else if (open)
-        OpenCommand();
+}
+
+void NewCommand()
+{
+    ReplaceDocument("New", [] {
+        if (editor)
+            editor->ResetGraph();
+        currentPath.clear();
+        statusText.clear();
+    });
+}
+
+void SaveDocumentCommand() { SaveCommand(false); }
+void SaveAsCommand() { SaveCommand(true); }
+
+void QuitCommand()
+{
+    if (CurrentPlatform().closeWindow)
+        CurrentPlatform().closeWindow();
+}
+
+std::string WindowTitle()
+{
+    const bool changed = editor && editor->history && editor->history->Modified();
+    const std::string name = currentPath.empty() ? std::string("Untitled") : currentPath.filename().u8string();
+    return (changed ? "*" : "") + name + " - Pelmora";
 }
 
 void ShowFileMenu()
 {
     if (!ImGui::BeginMenu("File"))
         return;
-    if (ImGui::MenuItem("New"))
-        ReplaceDocument("New", [] {
-            if (editor)
-                editor->ResetGraph();
-            currentPath.clear();
-            statusText.clear();
-        });
-    if (ImGui::MenuItem("Open...", "Ctrl+O"))
+    if (ImGui::MenuItem("New", ShortcutKeys(NewCommand)))
+        NewCommand();
+    if (ImGui::MenuItem("Open...", ShortcutKeys(OpenCommand)))
         OpenCommand();
-    if (ImGui::MenuItem("Save", "Ctrl+S"))
-        SaveCommand(false);
-    if (ImGui::MenuItem("Save As..."))
-        SaveCommand(true);
+    if (ImGui::MenuItem("Save", ShortcutKeys(SaveDocumentCommand)))
+        SaveDocumentCommand();
+    if (ImGui::MenuItem("Save As...", ShortcutKeys(SaveAsCommand)))
+        SaveAsCommand();
     ImGui::Separator();
     if (ImGui::MenuItem("Recover Last Session...", nullptr, false, HasRecoveryCopy()))
         RecoverLastSession();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Quit", ShortcutKeys(QuitCommand)))
+        QuitCommand();
     ImGui::EndMenu();
 }

@@ -138,6 +138,8 @@ struct History::Step
     // A replacement also swaps the shell's document with the one it keeps.
     bool replaces = false;
     DocumentState document;
+    uint64_t otherSaved = 0; // the saved mark of the document it keeps
+    uint64_t revision = 0;   // the graph after it
     size_t bytes = 0;
 
     bool Empty() const
@@ -170,6 +172,8 @@ void History::Reset(Editor& editor)
     done_ = 0;
     bytes_ = 0;
     settled_ = true;
+    baseRevision_ = nextRevision_++;
+    savedRevision_ = baseRevision_;
     Graph& graph = *committed_;
     graph.nodes = editor.nodes;
     graph.links = editor.links;
@@ -249,17 +253,21 @@ bool History::Keep(std::unique_ptr<Step> step)
         steps_.pop_back();
     }
     step->Measure();
+    step->revision = nextRevision_++;
     bytes_ += step->bytes;
     steps_.push_back(std::move(step));
     ++done_;
     while (bytes_ > kByteLimit && steps_.size() > 1)
     {
         bytes_ -= steps_.front()->bytes;
+        baseRevision_ = steps_.front()->revision;
         steps_.pop_front();
         --done_;
     }
     return true;
 }
+
+uint64_t History::Revision() const { return done_ > 0 ? steps_[done_ - 1]->revision : baseRevision_; }
 
 bool History::Commit(Editor& editor, StepKind kind, std::string_view label)
 {
@@ -300,7 +308,11 @@ bool History::CommitReplacement(Editor& editor, std::string_view name, const Doc
     step->name = std::string(name);
     step->replaces = !step->Empty() || before.path != now.path || before.status != now.status;
     step->document = before;
-    return Keep(std::move(step));
+    step->otherSaved = savedRevision_;
+    if (!Keep(std::move(step)))
+        return false;
+    MarkSaved(); // a replaced graph is what its document's file holds
+    return true;
 }
 
 std::string History::UndoName() const { return CanUndo() ? steps_[done_ - 1]->name : std::string(); }
@@ -357,7 +369,10 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
     std::swap(editor.lastId, step.otherLastId);
     graph.lastId = editor.lastId;
     if (step.replaces)
+    {
         std::swap(document, step.document);
+        std::swap(savedRevision_, step.otherSaved);
+    }
 
     bytes_ -= step.bytes;
     step.Measure();

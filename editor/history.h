@@ -87,6 +87,19 @@ public:
     bool Undo(Editor& editor, DocumentState& document, RestoredItems& restored);
     bool Redo(Editor& editor, DocumentState& document, RestoredItems& restored);
 
+    // The graph as the steps have it now: the same number whenever undo and
+    // redo come back to the same place, a new one for every new step.
+    uint64_t Revision() const;
+    // The graph as it is now is the one in the document's file (it was just
+    // saved, or opened, or is the untouched default); ForgetSaved: no place
+    // is. A replacement step keeps the mark of the document it replaced, so
+    // undoing an Open brings back whether that document was saved.
+    void MarkSaved() { savedRevision_ = Revision(); }
+    void ForgetSaved() { savedRevision_ = 0; }
+    // Whether the graph may differ from the document's file: a change since
+    // the mark, or one no step has claimed yet.
+    bool Modified() const { return !settled_ || Revision() != savedRevision_; }
+
     size_t StepCount() const { return steps_.size(); }
     // How many steps Undo can take back.
     size_t UndoCount() const { return done_; }
@@ -112,4 +125,8 @@ private:
     size_t bytes_ = 0;
     bool settled_ = true;
     uint64_t canvasMoves_ = 0; // the canvas's count of moves as of the copy
+    // Revisions: each step's is the graph after it; before the oldest step, the base.
+    uint64_t nextRevision_ = 1;
+    uint64_t baseRevision_ = 0;
+    uint64_t savedRevision_ = 0;
 };

@@ -1,11 +1,13 @@
 // The number fields inside nodes, typed into through AppFrame with real key
 // events: what is typed is read whole when the field is left.
 #include <cfloat>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "file_bytes.h"
 #include "history.h"
 
 namespace {
@@ -197,6 +199,28 @@ TEST_F(NumberFieldTest, EachCommittedEditIsOneUndoStep)
     Frames(2);
     EXPECT_EQ(Whole(), 1235);
     EXPECT_EQ(editor->history->UndoName(), "Edit Sync ID");
+}
+
+TEST_F(NumberFieldTest, CtrlSWhileANumberIsBeingTypedSavesWhatTheFieldShows)
+{
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "typed.bt";
+    currentPath = path;
+    Retype(syncId, "6*7");
+    ui.KeyDown(ImGuiKey_LeftCtrl);
+    Frame();
+    ui.Tap(ImGuiKey_S, body);
+    ui.KeyUp(ImGuiKey_LeftCtrl);
+    Frames(2);
+    EXPECT_NE(FileBytes(path).find("\"syncId\":42"), std::string::npos) << FileBytes(path);
+    EXPECT_TRUE(ui.Io().WantTextInput) << "the save took the field away";
+    // Left afterwards with the same text, the field makes no second step.
+    const size_t steps = editor->history->StepCount();
+    ui.Tap(ImGuiKey_Enter, body);
+    Frames(2);
+    EXPECT_EQ(Whole(), 42);
+    EXPECT_EQ(editor->history->StepCount(), steps);
+    currentPath.clear();
+    std::filesystem::remove(path);
 }
 
 } // namespace
