@@ -59,7 +59,8 @@ ImGuiStyle UnscaledStyle()
 {
     ImGuiStyle style;
     ImGui::StyleColorsDark(&style);
-    style.Colors[ImGuiCol_PopupBg] = ImVec4(0, 0, 0, 0.5f);
+    // Menus, popups and tooltips are opaque: node text must not read through them.
+    style.Colors[ImGuiCol_PopupBg] = ImVec4(0.07f, 0.07f, 0.08f, 1.0f);
     return style;
 }
 
@@ -131,7 +132,7 @@ std::string LocalTimeText(std::time_t time, const char* format)
 std::string TimeOfDayText()
 {
     const Platform& platform = CurrentPlatform();
-    return LocalTimeText(platform.now ? platform.now() : std::time(nullptr), "%I:%M:%S %p");
+    return LocalTimeText(platform.now ? platform.now() : std::time(nullptr), kTimeOfDayFormat);
 }
 
 bool AppSetScale(float scale)

@@ -275,7 +275,7 @@ void StartRecoveryCopies()
     }
 }
 
-// "14:02": the local time a file was last written.
+// "02:02:10 PM": the local time a file was last written, as the status line tells times.
 std::string WrittenAt(const fs::path& path)
 {
     std::error_code error;
@@ -284,7 +284,7 @@ std::string WrittenAt(const fs::path& path)
         return std::string();
     const auto system = std::chrono::system_clock::now() +
                         std::chrono::duration_cast<std::chrono::system_clock::duration>(written - fs::file_time_type::clock::now());
-    return LocalTimeText(std::chrono::system_clock::to_time_t(system), "%H:%M");
+    return LocalTimeText(std::chrono::system_clock::to_time_t(system), kTimeOfDayFormat);
 }
 
 void AnnounceRecoveryCopy()

@@ -21,7 +21,7 @@
 // From AppInit, once the editor exists.
 void StartRecoveryCopies();
 // From AppInit, after StartRecoveryCopies: when an earlier session's copy is
-// on disk, the status line says so ("Recovery copy from 14:02 available:
+// on disk, the status line says so ("Recovery copy from 02:02:10 PM available:
 // File > Recover Last Session...") until the graph first changes, or a file
 // is loaded or saved.
 void AnnounceRecoveryCopy();

@@ -56,7 +56,15 @@ void ReadNodes(Editor& editor, json& document, uint64_t& maxId)
     {
         if (!element.is_object())
             continue;
-        editor.nodes.emplace_back().FromJson(element, maxId);
+        try
+        {
+            editor.nodes.emplace_back().FromJson(element, maxId);
+        }
+        catch (UnknownNodeType& unknown)
+        {
+            unknown.ordinal = editor.nodes.size();
+            throw;
+        }
     }
 }
 
@@ -133,6 +141,7 @@ template <typename ReadNodesInto>
 LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
 {
     const int32_t lastIdBefore = editor.lastId;
+    std::string reason;
     editor.nodes.clear();
     editor.links.clear();
     editor.ClearInteraction(); // the new pins may take the ids of a gesture's old ones
@@ -148,6 +157,11 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
         nodekit::SetCurrentEditor(nullptr);
         return {LoadResult::Loaded, {}, {}, false};
     }
+    catch (const UnknownNodeType& error)
+    {
+        failure = error.what();
+        reason = error.Where();
+    }
     catch (const std::exception& error)
     {
         failure = error.what();
@@ -159,7 +173,7 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
     nodekit::SetCurrentEditor(nullptr);
     editor.lastId = lastIdBefore;
     editor.ResetGraph();
-    return {LoadResult::Failed, "Failed to load blend graph file. Error: " + failure, {}, false};
+    return {LoadResult::Failed, "Failed to load blend graph file. Error: " + failure, reason, false};
 }
 
 // The length of the UTF-8 sequence that `lead` starts; 0 for a byte that starts none.

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_values.h"
 #include "node_reading.h"
 
 using nlohmann::json;
@@ -173,6 +174,11 @@ private:
         {
             Node& node = out_.nodes.emplace_back();
             out_.positions.push_back(ReadNodeObject(node, node_, out_.maxId));
+        }
+        catch (UnknownNodeType& unknown)
+        {
+            unknown.ordinal = out_.nodes.size();
+            out_.failure = std::current_exception();
         }
         catch (...)
         {

@@ -571,8 +571,7 @@ TEST_F(AppFrameTest, InitSetsTheUiUp)
     EXPECT_EQ(io.ConfigFlags & 3, 3);
     EXPECT_EQ(io.IniFilename, nullptr);
     const ImVec4 popup = ImGui::GetStyle().Colors[ImGuiCol_PopupBg];
-    EXPECT_EQ(popup.x, 0.0f);
-    EXPECT_EQ(popup.w, 0.5f);
+    EXPECT_EQ(popup.w, 1.0f) << "menus, popups and tooltips are opaque";
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->nodes.size(), 2u);
     // The fake desktop has no fonts: all three fall back to the default font.

@@ -311,8 +311,13 @@ TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
         {std::string(PELMORA_TEST_DATA) + "/malformed.bt",
          "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 51: "
          "syntax error while parsing object - unexpected end of input; expected '}'"},
-        {Write("unknown.bt", R"({"nodes":[{"id":1,"pos":[0,0],"type":"Anim"}]})"),
-         "Failed to load blend graph file. Error: Node has unknown type."},
+        {Write("unknown.bt", R"({"nodes":[{"id":1,"pos":[0,0],"type":"anim"},{"id":2,"pos":[16,-2.5],"type":"Anim"}]})"),
+         "Failed to load blend graph file. Error: Node has unknown type.\n" + (folder / "unknown.bt").string() +
+             R"(: node 2 in the file, at (16, -2.5), has the type "Anim", which is no node type Pelmora knows)"},
+        // Read whole, not streamed, as a document with "nodes" not first is.
+        {Write("unknown-late.bt", R"({"version":1,"nodes":{"a":{"id":1,"type":"blend_3d"}}})"),
+         "Failed to load blend graph file. Error: Node has unknown type.\n" + (folder / "unknown-late.bt").string() +
+             R"(: node 1 in the file has the type "blend_3d", which is no node type Pelmora knows)"},
         {Write("nopos.bt", R"({"nodes":[{"id":1,"type":"actor"}]})"),
          "Failed to load blend graph file. Error: [json.exception.type_error.302] type must be number, but is null"},
         {Write("pins.bt", R"({"nodes":[{"id":2147483647,"pos":[0,0],"type":"actor"}]})"),

@@ -274,7 +274,7 @@ TEST_F(FileCommandsTest, OpenReportsEachOutcome)
     answers.push_back(folder / "wrong.bt");
     OpenCommand();
     ASSERT_EQ(errors.size(), 3u);
-    EXPECT_EQ(errors[2], "Failed to load blend graph file. Error: Node has unknown type.");
+    EXPECT_EQ(errors[2].rfind("Failed to load blend graph file. Error: Node has unknown type.\n", 0), 0u) << errors[2];
     EXPECT_EQ(currentPath, fs::path());
     EXPECT_EQ(statusText, "");
     EXPECT_EQ(Graph(), kDefaultGraph);

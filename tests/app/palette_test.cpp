@@ -250,6 +250,12 @@ TEST_F(PaletteTest, AnEmptyCanvasSaysHowToAddANodeUntilItHasOne)
     Frame();
     ASSERT_TRUE(editor->nodes.empty());
     EXPECT_NE(Find(LoggedFrame(), hint), std::string::npos);
+    // Not under the palette, whose words it would cross.
+    RightClick(ToScreen(empty));
+    ASSERT_TRUE(PaletteOpen());
+    EXPECT_EQ(Find(LoggedFrame(), hint), std::string::npos);
+    ui.Tap(ImGuiKey_Escape, body);
+    Frames(2);
 
     ASSERT_NE(AddByQuery(empty, "actor"), nullptr);
     EXPECT_EQ(Find(LoggedFrame(), hint), std::string::npos);
