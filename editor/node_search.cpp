@@ -107,10 +107,7 @@ bool StartsWith(std::string_view word, std::string_view prefix)
 
 bool AnyStartsWith(const std::vector<std::string>& words, std::string_view prefix)
 {
-    for (const std::string& word : words)
-        if (StartsWith(word, prefix))
-            return true;
-    return false;
+    return std::any_of(words.begin(), words.end(), [&](const std::string& word) { return StartsWith(word, prefix); });
 }
 
 bool SameLowered(std::string_view typed, std::string_view word)
@@ -156,10 +153,7 @@ bool NearStart(std::string_view word, std::string_view typed)
 
 bool AnyNearStart(const std::vector<std::string>& words, std::string_view typed)
 {
-    for (const std::string& word : words)
-        if (NearStart(word, typed))
-            return true;
-    return false;
+    return std::any_of(words.begin(), words.end(), [&](const std::string& word) { return NearStart(word, typed); });
 }
 
 // The name words a typed word stands for, as starts of them.

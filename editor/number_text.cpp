@@ -33,39 +33,26 @@ public:
     }
 
 private:
-    bool Sum(double& value, std::string& reason)
-    {
-        if (!Product(value, reason))
-            return false;
-        for (;;)
-        {
-            Skip();
-            if (at_ == text_.size() || (text_[at_] != '+' && text_[at_] != '-'))
-                return true;
-            const char op = text_[at_++];
-            double next = 0;
-            if (!Product(next, reason))
-                return false;
-            value = op == '+' ? value + next : value - next;
-        }
-    }
+    bool Sum(double& value, std::string& reason) { return Chain(value, reason, "+-", &Reader::Product); }
+    bool Product(double& value, std::string& reason) { return Chain(value, reason, "*/", &Reader::Signed); }
 
-    bool Product(double& value, std::string& reason)
+    // Terms read by `term`, joined left to right by the two operators of `ops`.
+    bool Chain(double& value, std::string& reason, const char* ops, bool (Reader::*term)(double&, std::string&))
     {
-        if (!Signed(value, reason))
+        if (!(this->*term)(value, reason))
             return false;
         for (;;)
         {
             Skip();
-            if (at_ == text_.size() || (text_[at_] != '*' && text_[at_] != '/'))
+            if (at_ == text_.size() || (text_[at_] != ops[0] && text_[at_] != ops[1]))
                 return true;
             const char op = text_[at_++];
             double next = 0;
-            if (!Signed(next, reason))
+            if (!(this->*term)(next, reason))
                 return false;
             if (op == '/' && next == 0)
                 return Fail("Not a number: division by zero", reason);
-            value = op == '*' ? value * next : value / next;
+            value = op == '+' ? value + next : op == '-' ? value - next : op == '*' ? value * next : value / next;
         }
     }
 

@@ -25,19 +25,6 @@ public:
     int32_t Whole() { return std::get<int32_t>(editor->FindPin(syncId)->value); }
     float Decimal() { return std::get<float>(editor->FindPin(value)->value); }
 
-    // Everything in the field replaced by `text`, the field still being typed into.
-    void Retype(uint64_t pinId, const char* text)
-    {
-        Activate(pinId);
-        ui.KeyDown(ImGuiKey_LeftCtrl);
-        Frame();
-        ui.Tap(ImGuiKey_A, body);
-        ui.KeyUp(ImGuiKey_LeftCtrl);
-        Frame();
-        ui.Type(text);
-        Frames(2);
-    }
-
     // The colours the glyphs of `text` were drawn in, in the last frame.
     std::vector<ImU32> ColoursOf(const std::string& text)
     {
