@@ -1,7 +1,6 @@
 // The canvas frame: the nodes with their pins and literal fields and the
 // links that meet the view, then the gestures and the create popup.
 #include <algorithm>
-#include <cmath>
 
 #include "editor.h"
 #include "history.h"
@@ -235,26 +234,23 @@ void Editor::ShowNodeTooltip()
     const uint64_t hovered = nodekit::GetHoveredNode();
     const auto reasons = hovered && !problems.reasons.empty() ? problems.reasons.find(hovered) : problems.reasons.end();
     const bool hasReasons = reasons != problems.reasons.end();
+    // Not while a button is down: a node's header is where it is dragged by.
     const Node* header = hoveredHeaderNode_ && !ImGui::IsAnyMouseDown() ? FindNode(hoveredHeaderNode_) : nullptr;
+    const NodeType* about = header ? header->type : nullptr;
     const auto refused = hoveredRefusedPin_ ? refused_.find(hoveredRefusedPin_) : refused_.end();
     const Pin* refusedPin = refused != refused_.end() ? FindPin(hoveredRefusedPin_) : nullptr;
-    if (!hasReasons && !(header && header->type) && !refusedPin)
+    if (!hasReasons && !about && !refusedPin)
         return;
     nodekit::Suspend();
     ImGui::BeginTooltip();
     ImGui::PushTextWrapPos(ImGui::GetFontSize() * 24.0f);
     if (refusedPin)
-    {
         ShowRefusedReason(*refusedPin, refused->second);
-    }
     else
     {
-        if (header && header->type)
-        {
-            const std::string_view about = header->type->description;
-            ImGui::TextUnformatted(about.data(), about.data() + about.size());
-        }
-        if (header && header->type && hasReasons)
+        if (about)
+            ImGui::TextUnformatted(about->description.data(), about->description.data() + about->description.size());
+        if (about && hasReasons)
             ImGui::Separator();
         if (hasReasons)
             ImGui::TextUnformatted(reasons->second.c_str(), reasons->second.c_str() + reasons->second.size());

@@ -63,6 +63,10 @@ struct GraphIndex
     explicit GraphIndex(const Editor& editor) : sources(editor.nodes.size())
     {
         nodeAt.reserve(editor.nodes.size());
+        size_t pins = 0;
+        for (const Node& node : editor.nodes)
+            pins += node.inputs.size() + node.outputs.size();
+        pinAt.reserve(pins); // grown a rehash at a time, it was a sixth of the check
         for (size_t i = 0; i < editor.nodes.size(); ++i)
         {
             const Node& node = editor.nodes[i];
@@ -184,14 +188,19 @@ std::vector<GraphProblem> LintGraph(Editor& editor)
     const GraphIndex graph(editor);
     std::vector<std::pair<size_t, GraphProblem>> found; // the place of the node it is told at
     const size_t wholeGraph = 0;
+    // A node with several problems is named once.
+    std::vector<std::string> placeTexts(editor.nodes.size());
+    const auto place = [&](size_t at) -> const std::string& {
+        if (placeTexts[at].empty())
+            placeTexts[at] = Place(editor.nodes[at]);
+        return placeTexts[at];
+    };
     const auto add = [&](ProblemLevel level, std::vector<size_t> places, std::string reason) {
-        GraphProblem problem{level, {}, places.empty() ? std::string() : Place(editor.nodes[places.front()]),
-                             std::move(reason)};
+        GraphProblem problem{level, {}, places.empty() ? std::string() : place(places.front()), std::move(reason)};
         for (size_t at : places)
             problem.nodes.push_back(editor.nodes[at].id);
         found.emplace_back(places.empty() ? wholeGraph : places.front() + 1, std::move(problem));
     };
-    const auto place = [&](size_t at) { return Place(editor.nodes[at]); };
 
     // One "actor", its input connected.
     std::vector<size_t> actors;
