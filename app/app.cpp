@@ -15,11 +15,14 @@
 #include "editor.h"
 #include "file_commands.h"
 #include "graph_problems.h"
+#include "help_menu.h"
 #include "merge_resolver.h"
 #include "node_menu.h"
 #include "out_of_memory.h"
 #include "platform.h"
+#include "problems_list.h"
 #include "recovery_copy.h"
+#include "shortcut_table.h"
 #include "ui_fonts.h"
 
 std::filesystem::path pendingOpenPath;
@@ -60,7 +63,8 @@ ImGuiStyle UnscaledStyle()
 {
     ImGuiStyle style;
     ImGui::StyleColorsDark(&style);
-    style.Colors[ImGuiCol_PopupBg] = ImVec4(0, 0, 0, 0.5f);
+    // Menus, popups and tooltips are opaque: node text must not read through them.
+    style.Colors[ImGuiCol_PopupBg] = ImVec4(0.07f, 0.07f, 0.08f, 1.0f);
     return style;
 }
 
@@ -132,7 +136,7 @@ std::string LocalTimeText(std::time_t time, const char* format)
 std::string TimeOfDayText()
 {
     const Platform& platform = CurrentPlatform();
-    return LocalTimeText(platform.now ? platform.now() : std::time(nullptr), "%I:%M:%S %p");
+    return LocalTimeText(platform.now ? platform.now() : std::time(nullptr), kTimeOfDayFormat);
 }
 
 bool AppSetScale(float scale)
@@ -188,10 +192,13 @@ void AppFrame(ImGuiIO& io)
     ImGui::PushFont(fontMenu);
     ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
     ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always, ImVec2(0, 0));
-    ImGui::Begin("Main", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_MenuBar);
+    // Behind every other window, also when the canvas is clicked.
+    ImGui::Begin("Main", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_MenuBar |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
 
     HandleFileRequests();
-    HandleEditShortcuts();
+    HandleShortcuts();
     try
     {
         if (editor)
@@ -201,7 +208,6 @@ void AppFrame(ImGuiIO& io)
     {
         // The problems stay as last found; the next frame tries again.
     }
-    HandleNodeShortcuts();
     // What is typed this frame may be new to the fonts (a popup's field, say).
     if (Fonts())
         for (const ImWchar typed : io.InputQueueCharacters)
@@ -212,6 +218,7 @@ void AppFrame(ImGuiIO& io)
         ShowFileMenu();
         ShowEditMenu();
         ShowNodeMenu();
+        ShowHelpMenu();
         const char* status = statusText.c_str();
         const char* statusEnd = status + statusText.size();
         if (Fonts())
@@ -226,7 +233,7 @@ void AppFrame(ImGuiIO& io)
         ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
         if (!count.empty())
         {
-            ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.45f, 1.0f), "%s", count.c_str());
+            ShowProblemCount(count);
             ImGui::SameLine(0, spacing);
         }
         ImGui::TextUnformatted(status, statusEnd);
@@ -250,6 +257,8 @@ void AppFrame(ImGuiIO& io)
     ImGui::PopFont();
     ImGui::PushFont(fontMenu);
     ShowConflictsList();
+    ShowProblemsList();
+    ShowHelpWindows();
     ImGui::PopFont();
 
     ImGui::End();
@@ -257,6 +266,8 @@ void AppFrame(ImGuiIO& io)
     if (MemoryReserveSpent())
         ReportOutOfMemory();
     UpdateRecoveryCopy();
+    if (const Platform& platform = CurrentPlatform(); platform.setWindowTitle)
+        platform.setWindowTitle(WindowTitle());
 }
 
 void AppShutdown()

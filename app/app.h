@@ -52,7 +52,8 @@ WindowPlace FirstWindowPlace(float scale, const WindowPlace& work);
 // `sizePixels`; null when the desktop has no font for it.
 ImFont* LoadSystemFont(const char* faceName, float sizePixels, ImGuiIO& io);
 
-// The local time of day, as in "09:05:07 PM".
+// The local time of day, as in "09:05:07 PM": every time a message tells is in this form.
 std::string TimeOfDayText();
+constexpr const char* kTimeOfDayFormat = "%I:%M:%S %p";
 // `time` in local time, formatted as std::put_time does in the classic locale.
 std::string LocalTimeText(std::time_t time, const char* format);

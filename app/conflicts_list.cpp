@@ -70,7 +70,7 @@ void ShowConflictsList()
             const std::string line(text);
             if (ImGui::Selectable(line.c_str()))
                 if (const uint64_t node = NodeIdOf(*editor, *conflicts, conflict.node))
-                    editor->RevealNode(node);
+                    editor->ShowNode(node);
             ImGui::PopID();
         }
         if (open > static_cast<size_t>(listed))

@@ -9,7 +9,7 @@
 #include "merge_resolver.h"
 #include "out_of_memory.h"
 #include "platform.h"
-#include "shortcuts.h"
+#include "shortcut_table.h"
 
 namespace {
 
@@ -62,35 +62,6 @@ void ReplaceDocument(const std::string& name, const std::function<void()>& repla
     });
 }
 
-void HandleEditShortcuts()
-{
-    // On the press of the letter with either Control key down at that
-    // moment, in the order of the frame's key events: a slow frame that also
-    // takes Control's release still counts the chord, once.
-    if (!editor || ImGui::GetIO().WantTextInput)
-        return;
-    if (const ControlPress z = PressedWithControl(ImGuiKey_Z); z.pressed)
-    {
-        TakeStep(!z.shift);
-        return;
-    }
-    struct KeyCommand
-    {
-        ImGuiKey key;
-        void (*command)();
-    };
-    static const KeyCommand commands[] = {
-        {ImGuiKey_Y, RedoCommand},   {ImGuiKey_X, CutCommand},       {ImGuiKey_C, CopyCommand},
-        {ImGuiKey_V, PasteCommand},  {ImGuiKey_D, DuplicateCommand}, {ImGuiKey_A, SelectAllCommand},
-    };
-    for (const KeyCommand& shortcut : commands)
-        if (const ControlPress press = PressedWithControl(shortcut.key); press.pressed && !press.shift)
-        {
-            shortcut.command();
-            return;
-        }
-}
-
 void ShowEditMenu()
 {
     if (!ImGui::BeginMenu("Edit"))
@@ -119,23 +90,23 @@ void ShowEditMenu()
     const bool anything = nodes || (editor && HasSelectedLinks(*editor));
     const bool graph = editor && (!editor->nodes.empty() || !editor->links.empty());
 
-    if (StepItem("Undo", history ? history->UndoName() : std::string(), "Ctrl+Z"))
+    if (StepItem("Undo", history ? history->UndoName() : std::string(), ShortcutKeys(UndoCommand)))
         UndoCommand();
-    if (StepItem("Redo", history ? history->RedoName() : std::string(), "Ctrl+Y"))
+    if (StepItem("Redo", history ? history->RedoName() : std::string(), ShortcutKeys(RedoCommand)))
         RedoCommand();
     ImGui::Separator();
-    if (ImGui::MenuItem("Cut", "Ctrl+X", false, nodes))
+    if (ImGui::MenuItem("Cut", ShortcutKeys(CutCommand), false, nodes))
         CutCommand();
-    if (ImGui::MenuItem("Copy", "Ctrl+C", false, nodes))
+    if (ImGui::MenuItem("Copy", ShortcutKeys(CopyCommand), false, nodes))
         CopyCommand();
-    if (ImGui::MenuItem("Paste", "Ctrl+V", false, storage->GetBool(pasteable)))
+    if (ImGui::MenuItem("Paste", ShortcutKeys(PasteCommand), false, storage->GetBool(pasteable)))
         PasteCommand();
-    if (ImGui::MenuItem("Duplicate", "Ctrl+D", false, nodes))
+    if (ImGui::MenuItem("Duplicate", ShortcutKeys(DuplicateCommand), false, nodes))
         DuplicateCommand();
-    if (ImGui::MenuItem("Delete", "Del", false, anything))
+    if (ImGui::MenuItem("Delete", ShortcutKeys(DeleteCommand), false, anything))
         DeleteCommand();
     ImGui::Separator();
-    if (ImGui::MenuItem("Select All", "Ctrl+A", false, graph))
+    if (ImGui::MenuItem("Select All", ShortcutKeys(SelectAllCommand), false, graph))
         SelectAllCommand();
     ImGui::EndMenu();
 }

@@ -1,4 +1,4 @@
-// The Edit menu and its shortcuts: undo and redo, the clipboard, duplicate,
+// The Edit menu and its commands: undo and redo, the clipboard, duplicate,
 // delete and select all; and the one way the shell replaces the whole graph,
 // so that every replacement is a step Undo takes back.
 #pragma once
@@ -6,11 +6,7 @@
 #include <functional>
 #include <string>
 
-// Once per frame, after the file requests: Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z,
-// Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+D and Ctrl+A act on the key press, with either
-// Control key, unless a text field has the keyboard (they are its own then).
-void HandleEditShortcuts();
-// Inside the menu bar, right of "File".
+// Inside the menu bar, right of "File". The commands' keys are in the shortcut table.
 void ShowEditMenu();
 
 // Each tells of running out of memory as out_of_memory.h does.

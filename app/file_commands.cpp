@@ -14,7 +14,7 @@
 #include "merge_resolver.h"
 #include "platform.h"
 #include "recovery_copy.h"
-#include "shortcuts.h"
+#include "shortcut_table.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +66,8 @@ fs::path ShowFileDialog(bool save)
     const Platform& platform = CurrentPlatform();
     if (!platform.showFileDialog || QuitRequested())
         return fs::path();
-    fs::path chosen = platform.showFileDialog(save, StartFolder());
+    // Saving, the document's own name is offered.
+    fs::path chosen = platform.showFileDialog(save, StartFolder(), save ? currentPath.filename() : fs::path());
     return QuitRequested() ? fs::path() : chosen;
 }
 
@@ -143,6 +144,8 @@ void SaveBlendGraph(const fs::path& path)
 {
     if (!editor)
         return;
+    // What is on screen is saved: a number still being typed in a field too.
+    editor->SettleEdits();
     FileResult saved;
     std::string text;
     try
@@ -165,6 +168,8 @@ void SaveBlendGraph(const fs::path& path)
     }
     statusText = "Saved " + DisplayPath(path) + " at " + TimeOfDayText();
     NoteGraphSaved(text);
+    if (editor->history)
+        editor->history->MarkSaved();
 }
 
 void OpenCommand()
@@ -208,6 +213,9 @@ void RecoverLastSession()
                      TimeOfDayText();
     });
     TakeOverRecoveryCopy(copy, loaded);
+    // The recovered work is in no file of its own yet.
+    if (loaded && editor && editor->history)
+        editor->history->ForgetSaved();
 }
 
 void HandleFileRequests()
@@ -218,41 +226,55 @@ void HandleFileRequests()
         pendingOpenPath.clear();
         OpenDocument(pending);
     }
-    // On the release of the letter, when the left Control key was down at
-    // its press or is down at its release: a chord typed so fast that Control
-    // comes up first still counts, once. Both are asked every frame, so each
-    // follows its key.
-    const bool save = ReleasedAfterPressWithHeld(ImGuiKey_S, ImGuiKey_LeftCtrl);
-    const bool open = ReleasedAfterPressWithHeld(ImGuiKey_O, ImGuiKey_LeftCtrl);
-    if (save)
-        SaveCommand(false);
-    else if (open)
-        OpenCommand();
+}
+
+void NewCommand()
+{
+    ReplaceDocument("New", [] {
+        if (editor)
+        {
+            editor->ResetGraph();
+            NoteGraphSaved(BlendGraphText(*editor));
+        }
+        currentPath.clear();
+        statusText.clear();
+        SetDocumentConflicts(nullptr);
+    });
+}
+
+void SaveDocumentCommand() { SaveCommand(false); }
+void SaveAsCommand() { SaveCommand(true); }
+
+void QuitCommand()
+{
+    if (CurrentPlatform().closeWindow)
+        CurrentPlatform().closeWindow();
+}
+
+std::string WindowTitle()
+{
+    const bool changed = editor && editor->history && editor->history->Modified();
+    const std::string name = currentPath.empty() ? std::string("Untitled") : currentPath.filename().u8string();
+    return (changed ? "*" : "") + name + " - Pelmora";
 }
 
 void ShowFileMenu()
 {
     if (!ImGui::BeginMenu("File"))
         return;
-    if (ImGui::MenuItem("New"))
-        ReplaceDocument("New", [] {
-            if (editor)
-            {
-                editor->ResetGraph();
-                NoteGraphSaved(BlendGraphText(*editor));
-            }
-            currentPath.clear();
-            statusText.clear();
-            SetDocumentConflicts(nullptr);
-        });
-    if (ImGui::MenuItem("Open...", "Ctrl+O"))
+    if (ImGui::MenuItem("New", ShortcutKeys(NewCommand)))
+        NewCommand();
+    if (ImGui::MenuItem("Open...", ShortcutKeys(OpenCommand)))
         OpenCommand();
-    if (ImGui::MenuItem("Save", "Ctrl+S"))
-        SaveCommand(false);
-    if (ImGui::MenuItem("Save As..."))
-        SaveCommand(true);
+    if (ImGui::MenuItem("Save", ShortcutKeys(SaveDocumentCommand)))
+        SaveDocumentCommand();
+    if (ImGui::MenuItem("Save As...", ShortcutKeys(SaveAsCommand)))
+        SaveAsCommand();
     ImGui::Separator();
     if (ImGui::MenuItem("Recover Last Session...", nullptr, false, HasRecoveryCopy()))
         RecoverLastSession();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Quit", ShortcutKeys(QuitCommand)))
+        QuitCommand();
     ImGui::EndMenu();
 }

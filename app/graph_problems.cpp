@@ -32,8 +32,12 @@ void RefreshGraphProblems(Editor& editor)
     if (problems.found && fingerprint == problems.fingerprint)
         return;
     problems.reasons.clear();
+    problems.list.clear();
     const std::vector<GraphProblem> found = LintGraph(editor);
     for (const GraphProblem& problem : found)
+    {
+        problems.list.push_back({problem.level == ProblemLevel::Error, problem.nodes.empty() ? 0 : problem.nodes.front(),
+                                 problem.reason});
         for (uint64_t node : problem.nodes)
         {
             std::string& reasons = problems.reasons[node];
@@ -41,6 +45,7 @@ void RefreshGraphProblems(Editor& editor)
                 reasons += '\n';
             reasons += (problem.level == ProblemLevel::Error ? "Error: " : "Warning: ") + problem.reason;
         }
+    }
     problems.count = found.size();
     problems.fingerprint = fingerprint;
     problems.found = true;

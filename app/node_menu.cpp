@@ -3,42 +3,37 @@
 #include "app.h"
 #include "editor.h"
 #include "imgui.h"
-#include "shortcuts.h"
+#include "shortcut_table.h"
 
-void HandleNodeShortcuts()
+namespace {
+
+void StepFind(bool forward)
 {
     if (!editor)
         return;
-    const ImGuiIO& io = ImGui::GetIO();
-    if (io.KeyAlt || io.KeySuper)
-        return;
-    const bool typing = io.WantTextInput;
-    if (ImGui::IsKeyPressed(ImGuiKey_F3, false) && !io.KeyCtrl && (!typing || editor->FindFieldActive()))
-    {
-        if (!editor->FindOpen())
-            editor->OpenFind();
-        editor->StepFind(!io.KeyShift);
-        return;
-    }
-    if (typing)
-        return;
-    // Ctrl+F from the order of the key events, as the Edit keys: a quick chord counts once.
-    if (const ControlPress f = PressedWithControl(ImGuiKey_F); f.pressed && !f.shift)
+    if (!editor->FindOpen())
         editor->OpenFind();
-    else if (!io.KeyCtrl && !io.KeyShift && ImGui::IsKeyPressed(ImGuiKey_M, false))
-        editor->ToggleMinimap();
+    editor->StepFind(forward);
 }
+
+} // namespace
+
+void AddNodeCommand() { if (editor) editor->RequestPalette(); }
+void FindCommand() { if (editor) editor->OpenFind(); }
+void FindNextCommand() { StepFind(true); }
+void FindPreviousCommand() { StepFind(false); }
+void MinimapCommand() { if (editor) editor->ToggleMinimap(); }
 
 void ShowNodeMenu()
 {
     if (!ImGui::BeginMenu("Node"))
         return;
-    if (ImGui::MenuItem("Add Node...", "Tab", false, editor != nullptr))
-        editor->RequestPalette();
-    if (ImGui::MenuItem("Find...", "Ctrl+F", false, editor != nullptr))
-        editor->OpenFind();
+    if (ImGui::MenuItem("Add Node...", ShortcutKeys(AddNodeCommand), false, editor != nullptr))
+        AddNodeCommand();
+    if (ImGui::MenuItem("Find...", ShortcutKeys(FindCommand), false, editor != nullptr))
+        FindCommand();
     ImGui::Separator();
-    if (ImGui::MenuItem("Minimap", "M", editor && editor->MinimapShown(), editor != nullptr))
-        editor->ToggleMinimap();
+    if (ImGui::MenuItem("Minimap", ShortcutKeys(MinimapCommand), editor && editor->MinimapShown(), editor != nullptr))
+        MinimapCommand();
     ImGui::EndMenu();
 }

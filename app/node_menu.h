@@ -1,10 +1,12 @@
-// The Node menu and its keys: "Add Node..." opens the Add Node palette,
-// "Find..." (Ctrl+F) the find bar, F3 and Shift+F3 step through what it
-// found, "Minimap" (M) shows or hides the minimap.
+// The Node menu and its commands: "Add Node..." opens the Add Node palette,
+// "Find..." the find bar, with steps to the next and the previous match,
+// "Minimap" shows or hides the minimap. Their keys are in the shortcut table.
 #pragma once
 
-// Once per frame, after the edit shortcuts. Keys a text field owns are left
-// to it: only F3 reaches the find bar's own field.
-void HandleNodeShortcuts();
+void AddNodeCommand();
+void FindCommand();
+void FindNextCommand();     // opens the find bar first when it is closed
+void FindPreviousCommand();
+void MinimapCommand();
 // Inside the menu bar, right of "Edit".
 void ShowNodeMenu();

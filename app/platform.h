@@ -21,9 +21,12 @@ struct Platform
 {
     // A modal box titled "Error" with the text and one OK button; returns when dismissed.
     std::function<void(const std::string& text)> showError;
-    // The open (save false) or save dialog for "*.bt" files, starting in `folder`;
-    // the chosen path, or empty when cancelled or failed.
-    std::function<std::filesystem::path(bool save, const std::filesystem::path& folder)> showFileDialog;
+    // The open (save false) or save dialog for "*.bt" files, starting in
+    // `folder`, the save dialog with `name` filled in (empty: none); the
+    // chosen path, or empty when cancelled or failed.
+    std::function<std::filesystem::path(bool save, const std::filesystem::path& folder,
+                                        const std::filesystem::path& name)>
+        showFileDialog;
     // The bytes of the installed face that best matches `face` (regular, scalable).
     std::function<FontBytes(const char* face)> systemFont;
     // Installed faces that draw some of `characters`, which the face that
@@ -44,6 +47,12 @@ struct Platform
     std::function<std::filesystem::path()> stateFolder;
     // How often, at most, the recovery copy is written while the graph changes.
     std::chrono::milliseconds recoveryInterval = std::chrono::seconds(30);
+    // Asks the window to close, as its close button does: the program quits
+    // the way it does then. Empty: nothing happens.
+    std::function<void()> closeWindow;
+    // The window's title, as UTF-8; called every frame, so it should only
+    // tell the window system when the title changed. Empty: nothing happens.
+    std::function<void(const std::string& title)> setWindowTitle;
     // Whether the session or the user asked the program to quit (a signal,
     // say). The desktop then closes an open dialog or box as cancelled and
     // the shell starts no more file work; the loop ends after the frame.

@@ -340,12 +340,12 @@ void HandCopy(RecoveryWriter& writer)
     }
 }
 
-// "14:02": the local time a file was last written.
+// "02:02:10 PM": the local time a file was last written, as the status line tells times.
 std::string WrittenAt(fs::file_time_type written)
 {
     const auto system = std::chrono::system_clock::now() +
                         std::chrono::duration_cast<std::chrono::system_clock::duration>(written - fs::file_time_type::clock::now());
-    return LocalTimeText(std::chrono::system_clock::to_time_t(system), "%H:%M");
+    return LocalTimeText(std::chrono::system_clock::to_time_t(system), kTimeOfDayFormat);
 }
 
 void FindGoneCopies()

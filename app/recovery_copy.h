@@ -27,9 +27,10 @@
 // command-line tools) nothing is kept, found or told.
 void StartRecoveryCopies();
 // From AppInit, after StartRecoveryCopies: when an editor that is gone left a
-// copy, the status line says so ("Recovery copy from 14:02 available: File >
-// Recover Last Session...", or "3 recovery copies, the newest from 14:02,
-// available: ...") until the graph first changes, or a file is loaded or saved.
+// copy, the status line says so ("Recovery copy from 02:02:10 PM available:
+// File > Recover Last Session...", or "3 recovery copies, the newest from
+// 02:02:10 PM, available: ...") until the graph first changes, or a file is
+// loaded or saved.
 void AnnounceRecoveryCopy();
 // From AppFrame, after the canvas: hands a copy to the worker once the
 // interval has passed since the last one and the graph changed since, and

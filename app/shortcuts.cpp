@@ -30,30 +30,35 @@ struct TrackedKey
 
 } // namespace
 
-bool ReleasedAfterPressWithHeld(ImGuiKey key, ImGuiKey held)
+KeyRelease ReleasedAfterPressWithHeld(ImGuiKey key, ImGuiKey held)
 {
+    KeyRelease release;
     ImGuiContext* context = ImGui::GetCurrentContext();
     if (!context)
-        return false;
+        return release;
+    // What the key's press saw, until its release: bit 0 `held` was down, bit 1 Shift was.
+    constexpr int kArmed = 1, kShifted = 2;
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID pressedWithHeld = ImGui::GetCurrentWindow()->GetID(static_cast<int>(key) * 1024 + static_cast<int>(held));
-    bool armed = storage->GetBool(pressedWithHeld);
-    TrackedKey letter(key), modifier(held);
-    bool released = false;
+    int seen = storage->GetInt(pressedWithHeld);
+    TrackedKey letter(key), modifier(held), shift(ImGuiMod_Shift);
     for (const ImGuiInputEvent& event : context->InputEventsTrail)
     {
-        if (event.Type != ImGuiInputEventType_Key || modifier.Follow(event))
+        if (event.Type != ImGuiInputEventType_Key || modifier.Follow(event) || shift.Follow(event))
             continue;
         const bool wasDown = letter.down;
         if (!letter.Follow(event) || wasDown == letter.down)
             continue;
         if (letter.down)
-            armed = modifier.down;
-        else if (armed || modifier.down)
-            released = true;
+            seen = (modifier.down ? kArmed : 0) | (shift.down ? kShifted : 0);
+        else if ((seen & kArmed) || modifier.down)
+        {
+            release.released = true;
+            release.shift = (seen & kShifted) != 0;
+        }
     }
-    storage->SetBool(pressedWithHeld, armed && letter.down);
-    return released;
+    storage->SetInt(pressedWithHeld, letter.down ? seen : 0);
+    return release;
 }
 
 ControlPress PressedWithControl(ImGuiKey key)

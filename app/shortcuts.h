@@ -7,11 +7,17 @@
 
 #include "imgui.h"
 
+struct KeyRelease
+{
+    bool released = false; // the key came up, with `held` down when it went down or came up
+    bool shift = false;    // Shift was down when it went down
+};
+
 // Whether `key` was released in this frame and `held` was down either when
 // it went down or when it came up: once per press, however quick the chord.
 // Call between NewFrame and EndFrame, every frame, inside the same window
 // (which keeps what the key's press saw until its release).
-bool ReleasedAfterPressWithHeld(ImGuiKey key, ImGuiKey held);
+KeyRelease ReleasedAfterPressWithHeld(ImGuiKey key, ImGuiKey held);
 
 struct ControlPress
 {

@@ -52,6 +52,7 @@ struct NodeType
     NodeCategory category;
     std::string_view id;   // unique key written to files
     std::string_view name; // title and menu entry
+    std::string_view description; // what a node of the type does, in one sentence
     std::vector<PinSpec> inputs;
     std::vector<PinSpec> outputs;
     ImVec4 color; // header colour

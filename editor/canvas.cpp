@@ -1,10 +1,10 @@
 // The canvas frame: the nodes with their pins and literal fields and the
 // links that meet the view, then the gestures and the create popup.
 #include <algorithm>
-#include <cmath>
 
 #include "editor.h"
 #include "history.h"
+#include "imgui_internal.h"
 #include "imgui_stdlib.h"
 #include "node_layout.h"
 #include "nodekit.h"
@@ -76,6 +76,9 @@ void Editor::Draw()
         IndexGraph();
     editedFieldActive_ = false;
     DrawNodes();
+    // A number typed into a field counts once the field is left, by whatever took the keyboard.
+    if (typed_.pinId != 0 && ImGui::GetActiveID() != typed_.widget)
+        CommitTypedNumber();
     // A field edit ends when the field is left (or its node went away).
     if (editedPinId_ != 0 && !editedFieldActive_)
         EndStep(StepKind::Edit);
@@ -92,6 +95,7 @@ void Editor::Draw()
         newNodePosition = ImGui::GetMousePos();
     HandlePaletteRequests();
     HandleFindStep();
+    HandleShowRequest();
 
     nodekit::Suspend();
     ShowMinimap();
@@ -109,6 +113,7 @@ void Editor::Draw()
 void Editor::DrawNodes()
 {
     draggedPin_ = FindPin(newLinkPinId);
+    hoveredRefusedPin_ = hoveredHeaderNode_ = 0;
     styleAlpha_ = ImGui::GetStyle().Alpha;
     NodeLayout::PushPadding();
     ImGui::PushID(graphGeneration_);
@@ -135,7 +140,7 @@ void Editor::DrawNodes()
             DrawNode(nodes[index]);
     ImGui::PopID();
     NodeLayout::PopPadding();
-    ShowProblemTooltip();
+    ShowNodeTooltip();
 }
 
 void Editor::DrawNode(Node& node)
@@ -208,6 +213,8 @@ void Editor::DrawNode(Node& node)
     }
     ImGui::EndGroup();
     layout.End();
+    if (node.id == nodekit::GetHoveredNode() && ImGui::GetMousePos().y <= layout.headerMax.y)
+        hoveredHeaderNode_ = node.id;
     if (!problems.reasons.empty() && problems.reasons.count(node.id))
         DrawProblemOutline(node.id, layout.nodeMin, layout.nodeMax);
 }
@@ -222,16 +229,33 @@ void Editor::DrawProblemOutline(uint64_t nodeId, ImVec2 min, ImVec2 max)
                                                        IM_COL32(235, 50, 50, 255), style.NodeRounding + gap, 0, 2.5f);
 }
 
-// The reasons of the node under the mouse, when it has a problem.
-void Editor::ShowProblemTooltip()
+void Editor::ShowNodeTooltip()
 {
-    const uint64_t hovered = problems.reasons.empty() ? 0 : nodekit::GetHoveredNode();
-    const auto reasons = hovered ? problems.reasons.find(hovered) : problems.reasons.end();
-    if (reasons == problems.reasons.end())
+    const uint64_t hovered = nodekit::GetHoveredNode();
+    const auto reasons = hovered && !problems.reasons.empty() ? problems.reasons.find(hovered) : problems.reasons.end();
+    const bool hasReasons = reasons != problems.reasons.end();
+    // Not while a button is down: a node's header is where it is dragged by.
+    const Node* header = hoveredHeaderNode_ && !ImGui::IsAnyMouseDown() ? FindNode(hoveredHeaderNode_) : nullptr;
+    const NodeType* about = header ? header->type : nullptr;
+    const auto refused = hoveredRefusedPin_ ? refused_.find(hoveredRefusedPin_) : refused_.end();
+    const Pin* refusedPin = refused != refused_.end() ? FindPin(hoveredRefusedPin_) : nullptr;
+    if (!hasReasons && !about && !refusedPin)
         return;
     nodekit::Suspend();
     ImGui::BeginTooltip();
-    ImGui::TextUnformatted(reasons->second.c_str(), reasons->second.c_str() + reasons->second.size());
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 24.0f);
+    if (refusedPin)
+        ShowRefusedReason(*refusedPin, refused->second);
+    else
+    {
+        if (about)
+            ImGui::TextUnformatted(about->description.data(), about->description.data() + about->description.size());
+        if (about && hasReasons)
+            ImGui::Separator();
+        if (hasReasons)
+            ImGui::TextUnformatted(reasons->second.c_str(), reasons->second.c_str() + reasons->second.size());
+    }
+    ImGui::PopTextWrapPos();
     ImGui::EndTooltip();
     nodekit::Resume();
 }
@@ -310,8 +334,8 @@ void Editor::DrawLiteralEditor(Pin& pin)
     ImGui::PushFont(valueFont);
     ImGui::PushID(static_cast<int>(pin.id));
     bool changed = false;
-    if (int32_t* number = std::get_if<int32_t>(&pin.value))
-        changed = ImGui::InputInt("", number, 1, 5);
+    if (std::holds_alternative<int32_t>(pin.value) || std::holds_alternative<float>(pin.value))
+        changed = DrawNumberField(pin);
     else if (std::string* text = std::get_if<std::string>(&pin.value))
     {
         if (text->size() < kLongestFieldText)
@@ -322,16 +346,6 @@ void Editor::DrawLiteralEditor(Pin& pin)
         }
         else
             ShowLongText(*text);
-    }
-    else if (float* value = std::get_if<float>(&pin.value))
-    {
-        // "inf", "nan" or "1e99" parse, but no number in a file can hold them: keep the old value.
-        float edited = *value;
-        if (ImGui::InputFloat("", &edited, 0.1f, 0.5f, "%.3f") && std::isfinite(edited))
-        {
-            *value = edited;
-            changed = true;
-        }
     }
     else if (bool* flag = std::get_if<bool>(&pin.value))
         changed = ImGui::Checkbox("", flag);

@@ -102,8 +102,8 @@ void Editor::MeasureNewNodes()
 
 bool Editor::WantsFrame() const
 {
-    // A palette or a find step asked for acts in the next frame.
-    if (layoutPending_ || selectAfterDraw_ || paletteRequested_ || findStep_ != 0 || nodeToReveal_ != 0 || GraphChanged())
+    // A palette, a find step or a node to show asked for acts in the next frame.
+    if (layoutPending_ || selectAfterDraw_ || paletteRequested_ || findStep_ != 0 || nodeToShow_ != 0 || GraphChanged())
         return true;
     CurrentCanvas canvas(context);
     return nodekit::IsLayoutPending();

@@ -122,6 +122,15 @@ public:
     struct ProblemMarkers
     {
         std::unordered_map<uint64_t, std::string> reasons;
+        // Every problem, the graph's own first: the node it is told at (0
+        // for the graph's own) and its reason.
+        struct Listed
+        {
+            bool error = true;
+            uint64_t node = 0;
+            std::string reason;
+        };
+        std::vector<Listed> list;
         size_t count = 0;         // every problem, the graph's own too
         uint64_t fingerprint = 0; // of the graph they were found in
         bool found = false;
@@ -175,6 +184,10 @@ public:
     // ends where it got to, the kit's current editor is cleared, and the next
     // frame works out the canvas's view of the graph again.
     void AbandonDraw();
+    // Ends every edit in progress, before the graph is written out: the
+    // number being typed into a field is read as if the field were left (it
+    // stays the one being typed into), and a field edit becomes a step.
+    void SettleEdits();
     // Opens the Add Node palette in the next frame: at the mouse when it is
     // over the canvas, else in the middle of the view.
     void RequestPalette() { paletteRequested_ = true; }
@@ -184,11 +197,12 @@ public:
     void OpenFind();
     void StepFind(bool forward) { findStep_ = forward ? 1 : -1; }
     bool FindOpen() const { return finder_.open; }
-    // Selects node `id` alone and frames it in the view at the next frame,
-    // as a step of the find bar does; for lists that name nodes.
-    void RevealNode(uint64_t id) { nodeToReveal_ = id; }
     bool FindFieldActive() const { return findFieldActive_; }
     const NodeFinder& Finder() const { return finder_; }
+    // Selects the node alone and brings it into view in the next frame: moved
+    // to the middle at the zoom the view has when it fits there, framed when
+    // it does not.
+    void ShowNode(uint64_t nodeId) { nodeToShow_ = nodeId; }
 
     // The minimap in the canvas's lower-right corner: shown by itself while
     // the nodes reach beyond the view, until the user shows or hides it.
@@ -227,8 +241,18 @@ private:
     void DrawLinks();
     void DrawPinIcon(const Pin& pin, bool linked, int alpha);
     void DrawLiteralEditor(Pin& pin);
+    // A number field: its text is read whole when the field is left (Enter,
+    // Tab, a click elsewhere); the step buttons change the number at once.
+    // True when the pin's value changed.
+    bool DrawNumberField(Pin& pin);
+    // Reads the text typed into the number field being typed into, and
+    // applies it as one step or marks the field refused; `stillTyping` keeps
+    // it the field being typed into.
+    void CommitTypedNumber(bool stillTyping = false);
     void DrawProblemOutline(uint64_t nodeId, ImVec2 min, ImVec2 max);
-    void ShowProblemTooltip();
+    // The tooltip of what is under the mouse: a refused field's reason, what
+    // a node's type does over its header, a node's problems.
+    void ShowNodeTooltip();
     void TextOf(const std::string& text);
     // The graph may have changed: the next undo or redo ends a step first.
     void Touch();
@@ -247,8 +271,10 @@ private:
     void HandlePaletteRequests();
     void ShowPalette();
     void ShowEmptyCanvasHint();
-    // The step asked for, or the node to reveal, while the canvas is current and not suspended.
+    // The step asked for, while the canvas is current and not suspended.
     void HandleFindStep();
+    // The node ShowNode asked for, likewise.
+    void HandleShowRequest();
     void ShowFindBar();
     void ShowMinimap();
     // The pin the popup links to, if the graph still holds it: a load that
@@ -286,12 +312,35 @@ private:
     uint64_t editedPinId_ = 0;
     std::string editedLabel_;
     bool editedFieldActive_ = false;
+    // The number field being typed into: its Dear ImGui id, the text it
+    // showed when it took the keyboard and the text typed since.
+    struct TypedNumber
+    {
+        uint64_t pinId = 0;
+        ImGuiID widget = 0;
+        std::string shown;
+        std::string text;
+    };
+    TypedNumber typed_;
+    // Number fields left with a text that is no number: the text stays, in
+    // red, with the reason; the pin keeps its value.
+    struct RefusedText
+    {
+        std::string text;
+        std::string reason;
+    };
+    std::unordered_map<uint64_t, RefusedText> refused_;
+    void ShowRefusedReason(const Pin& pin, const RefusedText& refused);
+    std::string fieldText_; // scratch: a number field's text as shown
+    // Under the mouse this frame: a refused field, a node's header.
+    uint64_t hoveredRefusedPin_ = 0;
+    uint64_t hoveredHeaderNode_ = 0;
     // The search and menus of whichever node popup is open.
     NodeChooser chooser_;
     bool paletteRequested_ = false;
     NodeFinder finder_;
     int findStep_ = 0; // +1 next, -1 previous
-    uint64_t nodeToReveal_ = 0;
+    uint64_t nodeToShow_ = 0;
     bool findFieldActive_ = false;
     enum class MinimapChoice { Auto, Shown, Hidden } minimapChoice_ = MinimapChoice::Auto;
     bool minimapShown_ = false; // as of the last frame

@@ -25,15 +25,10 @@ void Editor::HandleFindStep()
 {
     const int step = findStep_;
     findStep_ = 0;
-    if (step != 0 && finder_.open)
-        if (const uint64_t id = finder_.Step(*this, step > 0))
-            nodeToReveal_ = id;
-    if (nodeToReveal_ == 0)
+    if (step == 0 || !finder_.open)
         return;
-    nodekit::ClearSelection();
-    nodekit::SelectNode(nodeToReveal_);
-    nodekit::NavigateToSelection();
-    nodeToReveal_ = 0;
+    if (const uint64_t id = finder_.Step(*this, step > 0))
+        ShowNode(id);
 }
 
 void Editor::ShowFindBar()

@@ -116,6 +116,8 @@ void Editor::ForgetGestures()
     ++graphGeneration_;
     finder_.Forget(); // its matches name nodes of the old graph
     editedPinId_ = 0;
+    typed_ = TypedNumber(); // what is typed into the old graph's field counts for nothing
+    refused_.clear();
     selectAfterDraw_ = false;
     CurrentCanvas canvas(context);
     // A field keeps its Dear ImGui id across the load; left active, it would

@@ -142,6 +142,8 @@ struct History::Step
     bool replaces = false;
     bool conflictsOnly = false;
     DocumentState document;
+    uint64_t otherSaved = 0; // the saved mark of the document it keeps
+    uint64_t revision = 0;   // the graph after it
     size_t bytes = 0;
 
     bool Empty() const
@@ -170,11 +172,13 @@ History::~History() = default;
 
 void History::Reset(Editor& editor)
 {
-    ++revision_;
+    ++changeCount_;
     steps_.clear();
     done_ = 0;
     bytes_ = 0;
     settled_ = true;
+    baseRevision_ = nextRevision_++;
+    savedRevision_ = baseRevision_;
     Graph& graph = *committed_;
     graph.nodes = editor.nodes;
     graph.links = editor.links;
@@ -260,19 +264,21 @@ bool History::Keep(std::unique_ptr<Step> step)
     settled_ = true;
     if (step->Empty() && !step->replaces)
         return false;
-    ++revision_;
+    ++changeCount_;
     while (steps_.size() > done_)
     {
         bytes_ -= steps_.back()->bytes;
         steps_.pop_back();
     }
     step->Measure();
+    step->revision = nextRevision_++;
     bytes_ += step->bytes;
     steps_.push_back(std::move(step));
     ++done_;
     while (bytes_ > kByteLimit && steps_.size() > 1)
     {
         bytes_ -= steps_.front()->bytes;
+        baseRevision_ = steps_.front()->revision;
         steps_.pop_front();
         --done_;
     }
@@ -281,22 +287,31 @@ bool History::Keep(std::unique_ptr<Step> step)
 
 void History::Lose()
 {
+    // Whether the graph is the one in its file outlives the steps.
+    const bool modified = Modified();
+    baseRevision_ = nextRevision_++;
+    savedRevision_ = modified ? 0 : baseRevision_;
     steps_.clear();
     done_ = 0;
     bytes_ = 0;
     *committed_ = Graph(); // its memory back
     lost_ = true;
-    ++revision_;
+    ++changeCount_;
 }
 
 bool History::StartOverIfLost(Editor& editor)
 {
     if (!lost_)
         return false;
+    const bool modified = Modified();
     Reset(editor);
+    if (modified)
+        ForgetSaved(); // the graph is still not the one in its file
     lost_ = false;
     return true;
 }
+
+uint64_t History::Revision() const { return done_ > 0 ? steps_[done_ - 1]->revision : baseRevision_; }
 
 bool History::Commit(Editor& editor, StepKind kind, std::string_view label)
 {
@@ -359,7 +374,15 @@ bool History::CommitReplacement(Editor& editor, std::string_view name, const Doc
         step->conflictsOnly =
             before.path == now.path && before.status == now.status && before.conflicts != now.conflicts;
         step->document = before;
-        return Keep(std::move(step));
+        step->otherSaved = savedRevision_;
+        const bool conflictsOnly = step->conflictsOnly;
+        if (!Keep(std::move(step)))
+            return false;
+        // A replaced graph is what its document's file holds; a settled
+        // conflict is a change to the document that is not saved yet.
+        if (!conflictsOnly)
+            MarkSaved();
+        return true;
     }
     catch (const std::bad_alloc&)
     {
@@ -373,7 +396,7 @@ std::string History::RedoName() const { return CanRedo() ? steps_[done_]->name :
 
 void History::Apply(Editor& editor, Step& step, DocumentState& document, RestoredItems& restored)
 {
-    ++revision_;
+    ++changeCount_;
     Graph& graph = *committed_;
     CurrentCanvas canvas(editor.context);
 
@@ -425,7 +448,10 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
     if (step.conflictsOnly)
         std::swap(document.conflicts, step.document.conflicts);
     else if (step.replaces)
+    {
         std::swap(document, step.document);
+        std::swap(savedRevision_, step.otherSaved);
+    }
 
     bytes_ -= step.bytes;
     step.Measure();

@@ -84,11 +84,11 @@ public:
     void Touch()
     {
         settled_ = false;
-        ++revision_;
+        ++changeCount_;
     }
     // Grows with every step, undo and redo, reset and Touch: the graph may
     // have changed since it last read the same. Node moves are the canvas's to count.
-    uint64_t Revision() const { return revision_; }
+    uint64_t ChangeCount() const { return changeCount_; }
 
     // Puts the nodes back on the canvas where the last step left them: after
     // a load that ran out of memory, whose nodes took the old ones' ids and
@@ -105,6 +105,19 @@ public:
     // what came back. False when there is nothing to do.
     bool Undo(Editor& editor, DocumentState& document, RestoredItems& restored);
     bool Redo(Editor& editor, DocumentState& document, RestoredItems& restored);
+
+    // The graph as the steps have it now: the same number whenever undo and
+    // redo come back to the same place, a new one for every new step.
+    uint64_t Revision() const;
+    // The graph as it is now is the one in the document's file (it was just
+    // saved, or opened, or is the untouched default); ForgetSaved: no place
+    // is. A replacement step keeps the mark of the document it replaced, so
+    // undoing an Open brings back whether that document was saved.
+    void MarkSaved() { savedRevision_ = Revision(); }
+    void ForgetSaved() { savedRevision_ = 0; }
+    // Whether the graph may differ from the document's file: a change since
+    // the mark, or one no step has claimed yet.
+    bool Modified() const { return !settled_ || Revision() != savedRevision_; }
 
     size_t StepCount() const { return steps_.size(); }
     // How many steps Undo can take back.
@@ -138,6 +151,10 @@ private:
     size_t bytes_ = 0;
     bool settled_ = true;
     bool lost_ = false;
-    uint64_t revision_ = 0;
+    uint64_t changeCount_ = 0;
     uint64_t canvasMoves_ = 0; // the canvas's count of moves as of the copy
+    // Revisions: each step's is the graph after it; before the oldest step, the base.
+    uint64_t nextRevision_ = 1;
+    uint64_t baseRevision_ = 0;
+    uint64_t savedRevision_ = 0;
 };

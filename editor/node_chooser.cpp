@@ -10,8 +10,25 @@ namespace {
 // Widths in lines of text, so they follow the font's size and the display's scale.
 constexpr float kFieldWidth = 12.0f;
 constexpr float kListWidth = 18.0f;
+constexpr float kAboutWidth = 13.0f; // the description beside the list
 constexpr int kVisibleRows = 12;
 constexpr float kDimmedAlpha = 0.4f;
+
+void DescriptionText(const NodeType& type)
+{
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(type.description.data(), type.description.data() + type.description.size());
+    ImGui::PopTextWrapPos();
+}
+
+void ShowDescription(const NodeType& type)
+{
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(kAboutWidth * ImGui::GetFontSize());
+    ImGui::TextUnformatted(type.description.data(), type.description.data() + type.description.size());
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}
 
 } // namespace
 
@@ -76,8 +93,11 @@ const NodeType* NodeChooser::Show(bool linked, PinKind linkKind, bool fromOutput
                 if (type->category != category)
                     continue;
                 const std::string name(type->name);
-                if (ImGui::MenuItem(name.c_str()))
+                // From a link drop, a type that cannot take the link is dimmed and refused.
+                if (ImGui::MenuItem(name.c_str(), nullptr, false, !linked || TypeCanTake(*type, linkKind, fromOutput)))
                     chosen = type;
+                if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+                    ShowDescription(*type);
             }
             ImGui::EndMenu();
         }
@@ -89,8 +109,8 @@ const NodeType* NodeChooser::Show(bool linked, PinKind linkKind, bool fromOutput
         const ImGuiStyle& style = ImGui::GetStyle();
         const float row = ImGui::GetTextLineHeight() + style.ItemSpacing.y;
         const int rows = std::min(static_cast<int>(found.size()), kVisibleRows);
-        ImGui::BeginChild("##matches", ImVec2(kListWidth * ImGui::GetFontSize(), rows * row), ImGuiChildFlags_None,
-                          ImGuiWindowFlags_NoNav);
+        const ImVec2 listSize(kListWidth * ImGui::GetFontSize(), rows * row);
+        ImGui::BeginChild("##matches", listSize, ImGuiChildFlags_None, ImGuiWindowFlags_NoNav);
         for (int i = 0; i < static_cast<int>(found.size()); ++i)
         {
             const NodeType& type = *found[i];
@@ -98,7 +118,9 @@ const NodeType* NodeChooser::Show(bool linked, PinKind linkKind, bool fromOutput
             ImGui::PushID(i);
             if (!fits[i])
                 ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * kDimmedAlpha);
-            if (ImGui::Selectable(name.c_str(), i == highlighted))
+            // A dimmed type cannot take the link the popup came from: it is refused.
+            if (ImGui::Selectable(name.c_str(), i == highlighted, fits[i] ? 0 : ImGuiSelectableFlags_DontClosePopups) &&
+                fits[i])
                 chosen = &type;
             if (i == highlighted && scrollToHighlighted_)
             {
@@ -112,6 +134,16 @@ const NodeType* NodeChooser::Show(bool linked, PinKind linkKind, bool fromOutput
                 ImGui::PopStyleVar();
             ImGui::PopID();
         }
+        const float scroll = ImGui::GetScrollY();
+        ImGui::EndChild();
+
+        // What the highlighted type does, level with its row.
+        ImGui::SameLine();
+        ImGui::BeginChild("##about", ImVec2(kAboutWidth * ImGui::GetFontSize(), listSize.y), ImGuiChildFlags_None,
+                          ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+        const int shown = std::clamp(highlighted, 0, static_cast<int>(found.size()) - 1);
+        ImGui::SetCursorPosY(std::clamp(shown * row - scroll, 0.0f, std::max(0.0f, listSize.y - 2 * row)));
+        DescriptionText(*found[shown]);
         ImGui::EndChild();
     }
 
@@ -138,7 +170,11 @@ const NodeType* NodeChooser::Show(bool linked, PinKind linkKind, bool fromOutput
         highlighted = moved;
     }
     if (entered && count > 0)
-        chosen = found[std::clamp(highlighted, 0, count - 1)];
+    {
+        const int at = std::clamp(highlighted, 0, count - 1);
+        if (fits[at])
+            chosen = found[at];
+    }
     if (chosen || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
         ImGui::CloseCurrentPopup();
     return chosen;

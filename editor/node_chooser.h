@@ -2,8 +2,10 @@
 // the category menus and a search field below them that has the keyboard
 // when the popup opens. Once a letter is typed, one flat list of the
 // matching types replaces the menus, best matches first, each with its
-// category in grey; Up and Down move through it, Enter or a click chooses,
-// Escape closes the popup.
+// category in grey, and what the highlighted one does beside it; Up and Down
+// move through it, Enter or a click chooses, Escape closes the popup. A
+// menu entry tells what its type does under the mouse. From a link drop, the
+// types that cannot take the link are dimmed and cannot be chosen.
 #pragma once
 
 #include <string>

@@ -1,6 +1,11 @@
 // Search over the node types by what a user types: case-insensitive, words
-// in any order, each word a prefix of a word of the type's display name or
-// of its category's name ("bl 1d" finds "Blend Space 1D").
+// in any order. A word finds a type when it starts a word of the type's
+// display name or of its category's name ("bl 1d" finds "Blend Space 1D");
+// failing that, when it is one letter off such a start (wrong, missing,
+// extra or two swapped: "blnd", "fxied"), when it is a common other name
+// for a word of the name ("clip" for "Full Animation", "weight" for the
+// blends, "2" for "Two"), or when it starts a word of the type's
+// description.
 #pragma once
 
 #include <string_view>
@@ -8,9 +13,10 @@
 
 #include "catalogue.h"
 
-// The types that match `query`, best first: more words matched in the name
-// than in the category, a name that starts with the first word, a shorter
-// name; then registry order. An empty query (or only blanks) matches none.
+// The types that match `query`, best first: types every word of which starts
+// a word of the name or category before the others; then more words matched
+// in the name, a name that starts with the first word, a shorter name; then
+// registry order. An empty query (or only blanks) matches none.
 void SearchNodeTypes(std::string_view query, std::vector<const NodeType*>& found);
 
 // The category's display name ("Pose Modifiers").

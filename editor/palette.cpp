@@ -65,7 +65,8 @@ void Editor::ShowPalette()
 
 void Editor::ShowEmptyCanvasHint()
 {
-    if (!nodes.empty())
+    // Not under a popup or a menu, whose words it would cross.
+    if (!nodes.empty() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
         return;
     const ImVec2 size = ImGui::CalcTextSize(kHint);
     const ImVec2 min = ImGui::GetWindowPos(), extent = ImGui::GetWindowSize();

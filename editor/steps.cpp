@@ -39,7 +39,7 @@ void Editor::TouchValue()
 uint64_t Editor::ChangeCount() const
 {
     CurrentCanvas canvas(context);
-    return (history ? history->Revision() : 0) + nodekit::GetNodeMoveCount();
+    return (history ? history->ChangeCount() : 0) + nodekit::GetNodeMoveCount();
 }
 
 bool Editor::TakeStep(bool undo, DocumentState& document)

@@ -59,7 +59,16 @@ void ReadNodes(Editor& editor, json& document, uint64_t& maxId, std::vector<Outs
         if (!element.is_object())
             continue;
         Node& node = editor.nodes.emplace_back();
-        const ReadPosition place = ReadNodeObject(node, element, maxId);
+        ReadPosition place;
+        try
+        {
+            place = ReadNodeObject(node, element, maxId);
+        }
+        catch (UnknownNodeType& unknown)
+        {
+            unknown.ordinal = editor.nodes.size();
+            throw;
+        }
         nodekit::SetNodePosition(node.id, place.position);
         if (place.outside)
             outside.push_back({node.id, place.x, place.y});
@@ -168,6 +177,11 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
         nodekit::SetCurrentEditor(nullptr);
         editor.lastId = lastIdBefore;
         throw;
+    }
+    catch (const UnknownNodeType& error)
+    {
+        failure = error.what();
+        reason = error.Where();
     }
     catch (const LoadError& error)
     {

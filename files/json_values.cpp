@@ -88,3 +88,10 @@ int32_t ToInt32(const json& value, std::string_view key)
         throw LoadError("Value of \"" + std::string(key) + "\" is out of range.");
     return static_cast<int32_t>(whole);
 }
+
+std::string UnknownNodeType::Where() const
+{
+    return "node " + (ordinal ? std::to_string(ordinal) + " " : std::string()) + "in the file" +
+           (place.empty() ? std::string() : "," + place + ",") + " has the type " + type +
+           ", which is no node type Pelmora knows";
+}

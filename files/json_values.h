@@ -21,6 +21,22 @@ struct LoadError : std::runtime_error
     std::string reason;
 };
 
+// A node whose "type" names no node type: "Node has unknown type.", and
+// where, for the message's second line.
+struct UnknownNodeType : LoadError
+{
+    std::string type;  // as the file writes it, in JSON quotes
+    std::string place; // " at (16, 256)", or empty when the node has no position
+    size_t ordinal = 0; // the node's place among the file's nodes, from 1; 0 until the reader knows it
+
+    UnknownNodeType(std::string type, std::string place)
+        : LoadError("Node has unknown type."), type(std::move(type)), place(std::move(place))
+    {
+    }
+    // "node 3 in the file, at (16, 256), has the type \"blend_3d\", which is no node type Pelmora knows"
+    std::string Where() const;
+};
+
 // The largest node, pin or link id: the editor's counter is 32-bit signed.
 constexpr uint64_t kMaxObjectId = 2147483647;
 

@@ -1,6 +1,7 @@
 // One node of a blend-tree file: its object, written and read.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,27 @@ using nlohmann::json;
 namespace {
 
 uint16_t KindValue(PinKind kind) { return static_cast<uint16_t>(kind); }
+
+// The unknown type as the file writes it, cut short when it is long.
+std::string QuotedType(const json& type)
+{
+    constexpr size_t kLongest = 60;
+    std::string text = type.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text.size() > kLongest)
+        text = text.substr(0, kLongest) + "...";
+    return text;
+}
+
+// " at (16, 256)" for a node whose "pos" holds two numbers; empty otherwise.
+std::string PlaceText(const json& node)
+{
+    const json* pos = FindMember(node, "pos");
+    if (!pos || !pos->is_array() || pos->size() < 2 || !(*pos)[0].is_number() || !(*pos)[1].is_number())
+        return {};
+    char text[64];
+    std::snprintf(text, sizeof text, " at (%g, %g)", (*pos)[0].get<double>(), (*pos)[1].get<double>());
+    return text;
+}
 
 } // namespace
 
@@ -80,7 +102,7 @@ ReadPosition ReadNodeObject(Node& read, const json& node, uint64_t& maxId)
     const NodeType* nodeType = typeMember.is_string() ? FindNodeType(typeMember.get_ref<const std::string&>())
                                                       : FindNodeType(typeMember.get<std::string>());
     if (!nodeType)
-        throw LoadError("Node has unknown type.");
+        throw UnknownNodeType(QuotedType(typeMember), PlaceText(node));
 
     const json& idMember = MemberOrNull(node, "id");
     const uint64_t fileId = ToObjectId(idMember);

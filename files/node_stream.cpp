@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_values.h"
 #include "node_reading.h"
 
 using nlohmann::json;
@@ -180,6 +181,11 @@ private:
         catch (const std::bad_alloc&)
         {
             throw; // the whole read ends: nothing is left to go on with
+        }
+        catch (UnknownNodeType& unknown)
+        {
+            unknown.ordinal = out_.nodes.size();
+            out_.failure = std::current_exception();
         }
         catch (...)
         {

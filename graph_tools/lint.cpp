@@ -65,6 +65,10 @@ struct GraphIndex
     explicit GraphIndex(const Editor& editor) : sources(editor.nodes.size())
     {
         nodeAt.reserve(editor.nodes.size());
+        size_t pins = 0;
+        for (const Node& node : editor.nodes)
+            pins += node.inputs.size() + node.outputs.size();
+        pinAt.reserve(pins); // grown a rehash at a time, it was a sixth of the check
         for (size_t i = 0; i < editor.nodes.size(); ++i)
         {
             const Node& node = editor.nodes[i];
@@ -86,6 +90,24 @@ struct GraphIndex
 bool IsActor(const Node& node)
 {
     return node.type && node.type->id == "actor";
+}
+
+// An input the node works without says so in its label.
+bool IsOptional(const Pin& input)
+{
+    return input.label.find("(Optional)") != std::string::npos;
+}
+
+// "Full Animation" and "Static Pose" play the file their "File" names.
+bool TakesAFile(const Node& node)
+{
+    return node.type && (node.type->id == "anim" || node.type->id == "pose");
+}
+
+// A pin as the node shows it: "\"Input Pose\"".
+std::string Label(const Pin& pin)
+{
+    return "\"" + pin.label + "\"";
 }
 
 // Strongly connected parts of the graph of links (Tarjan, without recursion:
@@ -168,14 +190,19 @@ std::vector<GraphProblem> LintGraph(Editor& editor)
     const GraphIndex graph(editor);
     std::vector<std::pair<size_t, GraphProblem>> found; // the place of the node it is told at
     const size_t wholeGraph = 0;
+    // A node with several problems is named once.
+    std::vector<std::string> placeTexts(editor.nodes.size());
+    const auto place = [&](size_t at) -> const std::string& {
+        if (placeTexts[at].empty())
+            placeTexts[at] = Place(editor.nodes[at]);
+        return placeTexts[at];
+    };
     const auto add = [&](ProblemLevel level, std::vector<size_t> places, std::string reason) {
-        GraphProblem problem{level, {}, places.empty() ? std::string() : Place(editor.nodes[places.front()]),
-                             std::move(reason)};
+        GraphProblem problem{level, {}, places.empty() ? std::string() : place(places.front()), std::move(reason)};
         for (size_t at : places)
             problem.nodes.push_back(editor.nodes[at].id);
         found.emplace_back(places.empty() ? wholeGraph : places.front() + 1, std::move(problem));
     };
-    const auto place = [&](size_t at) { return Place(editor.nodes[at]); };
 
     // One "actor", its input connected.
     std::vector<size_t> actors;
@@ -183,17 +210,28 @@ std::vector<GraphProblem> LintGraph(Editor& editor)
         if (IsActor(editor.nodes[i]))
             actors.push_back(i);
     if (actors.empty())
-        add(ProblemLevel::Error, {}, "no \"actor\" node: a blend tree ends in one");
+        add(ProblemLevel::Error, {}, "no \"actor\" node: a blend tree ends in one; add an \"Actor\" node");
     for (size_t actor : actors)
     {
         if (actors.size() > 1)
             add(ProblemLevel::Error, {actor},
                 "one of " + std::to_string(actors.size()) + " \"actor\" nodes: a blend tree has exactly one");
-        for (const Pin& input : editor.nodes[actor].inputs)
+    }
+
+    // Inputs a node needs left unconnected (the actor's are errors), and clips without a file.
+    for (size_t i = 0; i < editor.nodes.size(); ++i)
+    {
+        const bool actor = IsActor(editor.nodes[i]);
+        for (const Pin& input : editor.nodes[i].inputs)
         {
             const PinSource* source = std::get_if<PinSource>(&input.value);
-            if (IsConnectionKind(input.kind) && source && source->pinId == 0 && source->nodeId == 0)
-                add(ProblemLevel::Error, {actor}, "its input \"" + std::string(input.spec->id) + "\" is not connected");
+            if (IsConnectionKind(input.kind) && source && source->pinId == 0 && source->nodeId == 0 &&
+                (actor || !IsOptional(input)))
+                add(actor ? ProblemLevel::Error : ProblemLevel::Warning, {i},
+                    "its input " + Label(input) + " is not connected");
+            const std::string* text = std::get_if<std::string>(&input.value);
+            if (text && text->empty() && input.spec->id == "file" && TakesAFile(editor.nodes[i]))
+                add(ProblemLevel::Warning, {i}, "its " + Label(input) + " is empty: it names no file");
         }
     }
 
@@ -204,7 +242,7 @@ std::vector<GraphProblem> LintGraph(Editor& editor)
             const PinSource* source = std::get_if<PinSource>(&input.value);
             if (!IsConnectionKind(input.kind) || !source || source->pinId != 0 || source->nodeId == 0)
                 continue;
-            const std::string pin = "input \"" + std::string(input.spec->id) + "\"";
+            const std::string pin = "input " + Label(input);
             const auto from = graph.nodeAt.find(source->nodeId);
             if (from == graph.nodeAt.end())
                 add(ProblemLevel::Error, {i},
@@ -221,7 +259,7 @@ std::vector<GraphProblem> LintGraph(Editor& editor)
             continue;
         const Pin& input = *to->second.pin;
         add(ProblemLevel::Error, {to->second.node},
-            "input \"" + std::string(input.spec->id) + "\" takes a " + KindName(input.kind) +
+            "input " + Label(input) + " takes a " + KindName(input.kind) +
                 " but is linked to the " + KindName(from->second.pin->kind) + " output of " +
                 place(from->second.node));
     }

@@ -1,7 +1,9 @@
 // Checks that a blend tree is sound before it reaches the game: one "actor"
 // node with its input connected, no cycle, links only between pins of one
-// kind, no link to a node or output that does not exist, and (a warning)
-// no node the "actor" cannot be reached from.
+// kind, no link to a node or output that does not exist; and, as warnings,
+// no node the "actor" cannot be reached from, no input left unconnected
+// whose label does not say "(Optional)", no clip or pose without a file.
+// Reasons name pins by the labels the node shows ("Input Pose").
 #pragma once
 
 #include <cstdint>

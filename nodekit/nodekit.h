@@ -44,6 +44,7 @@ struct Config
     int DragButtonIndex = 0;        // drags nodes
     int SelectButtonIndex = 0;      // clicks and box selection
     int NavigateButtonIndex = 1;    // pans the view
+    int SecondNavigateButtonIndex = 2; // pans it too (the middle button); -1: none
     int ContextMenuButtonIndex = 1; // a click without movement on empty canvas: IsBackgroundClicked
 };
 

@@ -397,6 +397,7 @@ struct EditorContext
     bool dragging = false;
     int dragEndFrame = -1; // the frame whose Begin released a drag of nodes
     bool panning = false;
+    int panButton = 0; // the button that pans while panning
     bool contextPressOnEmpty = false; // the context button went down over empty canvas
     bool backgroundClicked = false;   // ... and came up there this frame, without a drag
     bool boxSelecting = false;

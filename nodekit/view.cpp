@@ -107,13 +107,16 @@ void Navigate(EditorContext& ed)
     if (ed.hovered && io.MouseWheel != 0.0f)
         ZoomAbout(ed, ed.mouseScreen, ed.zoom * std::pow(ZoomStep, io.MouseWheel));
 
-    // Pan with the navigate button; a click without movement does nothing.
-    const int button = ed.config.NavigateButtonIndex;
-    if (!ed.panning && ed.hovered && ImGui::IsMouseClicked(button))
-        ed.panning = true;
+    // Pan with either navigate button; a click without movement does nothing.
+    for (const int button : {ed.config.NavigateButtonIndex, ed.config.SecondNavigateButtonIndex})
+        if (!ed.panning && ed.hovered && button >= 0 && ImGui::IsMouseClicked(button))
+        {
+            ed.panning = true;
+            ed.panButton = button;
+        }
     if (ed.panning)
     {
-        if (!ImGui::IsMouseDown(button))
+        if (!ImGui::IsMouseDown(ed.panButton))
             ed.panning = false;
         else if (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f)
             ed.origin -= io.MouseDelta / ed.zoom;

@@ -48,10 +48,10 @@ void ShowErrorBox(const std::string& text, const std::function<bool()>& quitRequ
     ResyncKeyboard();
 }
 
-std::filesystem::path ShowFileDialog(bool save, const std::filesystem::path& folder,
+std::filesystem::path ShowFileDialog(bool save, const std::filesystem::path& folder, const std::filesystem::path& name,
                                      const std::function<bool()>& quitRequested)
 {
-    std::filesystem::path chosen = RunFileChooser(save, folder, mainWindow, quitRequested);
+    std::filesystem::path chosen = RunFileChooser(save, folder, name, mainWindow, quitRequested);
     ResyncKeyboard();
     return chosen;
 }
@@ -193,8 +193,23 @@ Platform MakeDesktopPlatform(std::function<bool()> quitRequested)
 {
     Platform desktop;
     desktop.showError = [quitRequested](const std::string& text) { ShowErrorBox(text, quitRequested); };
-    desktop.showFileDialog = [quitRequested](bool save, const std::filesystem::path& folder) {
-        return ShowFileDialog(save, folder, quitRequested);
+    desktop.showFileDialog = [quitRequested](bool save, const std::filesystem::path& folder,
+                                             const std::filesystem::path& name) {
+        return ShowFileDialog(save, folder, name, quitRequested);
+    };
+    desktop.closeWindow = [] {
+        // The event the window manager's close button gives: the loop ends at its next drain.
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = mainWindow ? SDL_GetWindowID(mainWindow) : 0;
+        SDL_PushEvent(&close);
+    };
+    desktop.setWindowTitle = [shown = std::string()](const std::string& title) mutable {
+        if (title == shown || !mainWindow)
+            return;
+        SDL_SetWindowTitle(mainWindow, title.c_str());
+        shown = title;
     };
     desktop.quitRequested = quitRequested;
     desktop.systemFont = FindSystemFont;

@@ -5,8 +5,8 @@
 
 #include "gtk_modal.h"
 
-std::filesystem::path RunFileChooser(bool save, const std::filesystem::path& folder, SDL_Window* owner,
-                                     const std::function<bool()>& quitRequested)
+std::filesystem::path RunFileChooser(bool save, const std::filesystem::path& folder, const std::filesystem::path& name,
+                                     SDL_Window* owner, const std::function<bool()>& quitRequested)
 {
     if (!GtkReady())
         return {};
@@ -28,6 +28,8 @@ std::filesystem::path RunFileChooser(bool save, const std::filesystem::path& fol
     // and takes the keyboard focus from a name being typed.
     if (!folder.empty())
         gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    if (save && !name.empty())
+        gtk_file_chooser_set_current_name(chooser, name.c_str());
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
 
     std::filesystem::path chosen;

@@ -21,10 +21,10 @@ void ShowErrorBox(const std::string& text)
     MessageBoxW(mainWindow, WideFromUtf8(text).c_str(), L"Error", MB_OK);
 }
 
-// The dialogs start where Windows chooses; the folder the shell suggests is not used here.
-std::filesystem::path ShowBlendFileDialog(bool save, const std::filesystem::path&)
+std::filesystem::path ShowBlendFileDialog(bool save, const std::filesystem::path& folder,
+                                          const std::filesystem::path& name)
 {
-    return ShowFileDialog(save, mainWindow, kBlendTreeFilter);
+    return ShowFileDialog(save, mainWindow, kBlendTreeFilter, folder, name);
 }
 
 // Per-user, per-machine program state lives under %LOCALAPPDATA%; none without it.
@@ -45,6 +45,14 @@ Platform MakeDesktopPlatform(std::function<bool()> quitRequested)
     desktop.quitRequested = std::move(quitRequested);
     desktop.showError = ShowErrorBox;
     desktop.showFileDialog = ShowBlendFileDialog;
+    // WM_CLOSE, as the close button sends it: the window goes and the loop ends.
+    desktop.closeWindow = [] { PostMessageW(mainWindow, WM_CLOSE, 0, 0); };
+    desktop.setWindowTitle = [shown = std::string()](const std::string& title) mutable {
+        if (title == shown || !mainWindow)
+            return;
+        SetWindowTextW(mainWindow, WideFromUtf8(title).c_str());
+        shown = title;
+    };
     desktop.systemFont = SystemFontBytes;
     desktop.fallbackFaces = FallbackFaces;
     desktop.fallbackFont = FallbackFontBytes;

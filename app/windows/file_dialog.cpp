@@ -41,10 +41,18 @@ DWORD FileDialogFlags(bool save)
     return save ? OFN_PATHMUSTEXIST : OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 }
 
-std::filesystem::path ShowFileDialog(bool save, HWND owner, const wchar_t* filter)
+std::filesystem::path ShowFileDialog(bool save, HWND owner, const wchar_t* filter, const std::filesystem::path& folder,
+                                     const std::filesystem::path& name)
 {
-    std::wstring chosen(kPathCapacity, L'\0'); // the dialog starts with no name
+    std::wstring chosen(kPathCapacity, L'\0');
+    // Saving, the document's name is offered, in the document's folder.
+    const std::wstring& offered = name.native();
+    if (save && offered.size() < kPathCapacity)
+        chosen.replace(0, offered.size(), offered);
+    const std::wstring& start = folder.native();
     OPENFILENAMEW record = {};
+    if (!start.empty())
+        record.lpstrInitialDir = start.c_str();
     record.lStructSize = sizeof(record);
     record.hwndOwner = owner;
     record.lpstrFilter = filter;

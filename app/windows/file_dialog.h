@@ -13,5 +13,8 @@ extern const wchar_t kBlendTreeFilter[];
 DWORD FileDialogFlags(bool save);
 
 // Runs the save dialog (save true) or the open dialog modally over `owner`
-// with `filter`. The chosen path, or empty when cancelled or failed.
-std::filesystem::path ShowFileDialog(bool save, HWND owner, const wchar_t* filter);
+// with `filter`, in `folder` when given (else where Windows chooses), the
+// save dialog with `name` filled in. The chosen path, or empty when cancelled
+// or failed.
+std::filesystem::path ShowFileDialog(bool save, HWND owner, const wchar_t* filter, const std::filesystem::path& folder,
+                                     const std::filesystem::path& name);

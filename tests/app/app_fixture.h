@@ -247,7 +247,8 @@ public: // the helpers are shared with case tables
         ASSERT_NE(GImGui->ActiveId, 0u) << "no field at the computed place";
     }
 
-    void TypeInto(uint64_t pinId, const char* text)
+    // Everything in the field replaced by `text`, the field still being typed into.
+    void Retype(uint64_t pinId, const char* text)
     {
         Activate(pinId);
         ui.KeyDown(ImGuiKey_LeftCtrl);
@@ -257,6 +258,12 @@ public: // the helpers are shared with case tables
         Frame();
         ui.Type(text);
         Frame();
+    }
+
+    // Retyped, then Enter.
+    void TypeInto(uint64_t pinId, const char* text)
+    {
+        Retype(pinId, text);
         ui.Tap(ImGuiKey_Enter, body);
         Frame();
     }

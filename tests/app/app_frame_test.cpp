@@ -455,9 +455,9 @@ TEST_F(LiteralFieldTest, AFloatFieldNeverTakesInfinityOrNaN)
         TypeInto(value, entry);
         EXPECT_EQ(std::get<float>(editor->FindPin(value)->value), 2.5f) << entry;
     }
-    // Typed a character at a time, "1e99" passes through 1e9 before it overflows.
+    // Beyond the largest float, a number is held at it.
     TypeInto(value, "1e99");
-    EXPECT_TRUE(std::isfinite(std::get<float>(editor->FindPin(value)->value)));
+    EXPECT_EQ(std::get<float>(editor->FindPin(value)->value), FLT_MAX);
 }
 
 TEST_F(LiteralFieldTest, AFieldBeingTypedIntoDoesNotWriteIntoAnOpenedFile)
@@ -498,10 +498,10 @@ ImRect ProblemOutlines()
 TEST_F(AppFrameTest, ProblemsAreMarkedOnTheirNodesAndCountedUntilMended)
 {
     // The default graph: the actor's input is not connected, and the
-    // "Full Animation" node does not reach it.
+    // "Full Animation" node does not reach it and has no file.
     const uint64_t anim = editor->nodes[0].id, actor = editor->nodes[1].id;
     std::string drawn = LoggedFrame();
-    EXPECT_NE(Find(drawn, "2 problems"), std::string::npos) << drawn;
+    EXPECT_NE(Find(drawn, "3 problems"), std::string::npos) << drawn;
     const ImRect outlines = ProblemOutlines();
     const ImVec2 animAt = ToScreen(NodePosition(anim)), actorAt = ToScreen(NodePosition(actor));
     EXPECT_LT(outlines.Min.x, animAt.x) << "the outline goes around the first node";
@@ -512,15 +512,18 @@ TEST_F(AppFrameTest, ProblemsAreMarkedOnTheirNodesAndCountedUntilMended)
     ui.MouseMove(ImVec2(actorAt.x + 30, actorAt.y + 12));
     Frames(2);
     drawn = LoggedFrame();
-    EXPECT_NE(Find(drawn, "Error: its input \"input\" is not connected"), std::string::npos) << drawn;
+    EXPECT_NE(Find(drawn, "Error: its input \"Input Pose\" is not connected"), std::string::npos) << drawn;
     ui.MouseMove(ImVec2(animAt.x + 30, animAt.y + 12));
     Frames(2);
     drawn = LoggedFrame();
     EXPECT_NE(Find(drawn, "Warning: the \"actor\" cannot be reached from it"), std::string::npos) << drawn;
 
-    // Linked up, the tree is sound: no outline, no count.
+    // Linked up and given a file, the tree is sound: no outline, no count.
     DragLink(PinPoint(editor->nodes[0].outputs[0].id), PinPoint(editor->nodes[1].inputs[0].id));
     ASSERT_EQ(editor->links.size(), 1u);
+    Frames(2);
+    EXPECT_NE(Find(LoggedFrame(), "1 problem"), std::string::npos);
+    TypeInto(editor->nodes[0].inputs[0].id, "walk.anim");
     Frames(2);
     drawn = LoggedFrame();
     EXPECT_EQ(Find(drawn, "problem"), std::string::npos) << drawn;
@@ -528,11 +531,14 @@ TEST_F(AppFrameTest, ProblemsAreMarkedOnTheirNodesAndCountedUntilMended)
     EXPECT_TRUE(editor->problems.reasons.empty());
 
     // Undo brings the problems back.
-    ui.KeyDown(ImGuiKey_LeftCtrl);
-    ui.Tap(ImGuiKey_Z, body);
-    ui.KeyUp(ImGuiKey_LeftCtrl);
-    Frames(2);
-    EXPECT_NE(Find(LoggedFrame(), "2 problems"), std::string::npos);
+    for (int step = 0; step < 2; ++step)
+    {
+        ui.KeyDown(ImGuiKey_LeftCtrl);
+        ui.Tap(ImGuiKey_Z, body);
+        ui.KeyUp(ImGuiKey_LeftCtrl);
+        Frames(2);
+    }
+    EXPECT_NE(Find(LoggedFrame(), "3 problems"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
@@ -579,8 +585,7 @@ TEST_F(AppFrameTest, InitSetsTheUiUp)
     EXPECT_EQ(io.ConfigFlags & 3, 3);
     EXPECT_EQ(io.IniFilename, nullptr);
     const ImVec4 popup = ImGui::GetStyle().Colors[ImGuiCol_PopupBg];
-    EXPECT_EQ(popup.x, 0.0f);
-    EXPECT_EQ(popup.w, 0.5f);
+    EXPECT_EQ(popup.w, 1.0f) << "menus, popups and tooltips are opaque";
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->nodes.size(), 2u);
     // The fake desktop has no fonts: all three fall back to the default font.

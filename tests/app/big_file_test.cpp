@@ -33,7 +33,7 @@ TEST(BigFileTest, HundredThousandNodesOpenPanAndSave)
     std::vector<std::string> errors;
     Platform fake = FakePlatform();
     fake.showError = [&](const std::string& text) { errors.push_back(text); };
-    fake.showFileDialog = [&](bool save, const fs::path&) { return save ? fs::path() : path; };
+    fake.showFileDialog = [&](bool save, const fs::path&, const fs::path&) { return save ? fs::path() : path; };
     SetPlatform(fake);
     UiFixture ui(ImVec2(1280, 800));
     AppInit(ui.Io());

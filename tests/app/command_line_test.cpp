@@ -320,8 +320,13 @@ TEST_F(FileToolsTest, CheckReportsRefusedFilesAsTheErrorBoxWould)
         {std::string(PELMORA_TEST_DATA) + "/malformed.bt",
          "Failed to parse blend graph file. Error: [json.exception.parse_error.101] parse error at line 1, column 51: "
          "syntax error while parsing object - unexpected end of input; expected '}'"},
-        {Write("unknown.bt", R"({"nodes":[{"id":1,"pos":[0,0],"type":"Anim"}]})"),
-         "Failed to load blend graph file. Error: Node has unknown type."},
+        {Write("unknown.bt", R"({"nodes":[{"id":1,"pos":[0,0],"type":"anim"},{"id":2,"pos":[16,-2.5],"type":"Anim"}]})"),
+         "Failed to load blend graph file. Error: Node has unknown type.\n" + (folder / "unknown.bt").string() +
+             R"(: node 2 in the file, at (16, -2.5), has the type "Anim", which is no node type Pelmora knows)"},
+        // Read whole, not streamed, as a document with "nodes" not first is.
+        {Write("unknown-late.bt", R"({"version":1,"nodes":{"a":{"id":1,"type":"blend_3d"}}})"),
+         "Failed to load blend graph file. Error: Node has unknown type.\n" + (folder / "unknown-late.bt").string() +
+             R"(: node 1 in the file has the type "blend_3d", which is no node type Pelmora knows)"},
         {Write("nopos.bt", R"({"nodes":[{"id":1,"type":"actor"}]})"),
          "Failed to load blend graph file. Error: [json.exception.type_error.302] type must be number, but is null"},
     };
@@ -466,34 +471,51 @@ TEST_F(FileToolsTest, LintTellsEachProblemOnALineOfItsOwn)
         std::vector<std::string> lines; // after "FILE: "
     };
     const Case cases[] = {
-        {"sound", R"({"nodes":[{"id":1,"pos":[16,256],"type":"anim"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[1056,256],"type":"actor"}]})",
+        {"sound", R"({"nodes":[{"id":1,"pos":[16,256],"type":"anim","values":{"file":"walk.anim"}},{"id":2,"inputs":{"input":[1,"output"]},"pos":[1056,256],"type":"actor"}]})",
          0, {}},
         {"no actor", R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"}]})", 1,
-         {R"(error: no "actor" node: a blend tree ends in one)"}},
+         {R"(error: no "actor" node: a blend tree ends in one; add an "Actor" node)"}},
         {"two actors",
          R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"},{"id":3,"inputs":{"input":[1,"output"]},"pos":[400,200],"type":"actor"}]})",
          1,
          {R"(actor at (400, 0): error: one of 2 "actor" nodes: a blend tree has exactly one)",
           R"(actor at (400, 200): error: one of 2 "actor" nodes: a blend tree has exactly one)"}},
         {"actor not connected", R"({"nodes":[{"id":1,"pos":[7,-3],"type":"actor"}]})", 1,
-         {R"(actor at (7, -3): error: its input "input" is not connected)"}},
+         {R"(actor at (7, -3): error: its input "Input Pose" is not connected)"}},
+        // Inputs without "(Optional)" in their label are needed; a clip needs its file.
+        {"needed inputs and files",
+         R"({"nodes":[{"id":1,"inputs":{"2":[2,"output"]},"pos":[0,0],"type":"blend_1d"},{"id":2,"pos":[0,200],"type":"anim"},{"id":3,"pos":[0,400],"type":"pose","values":{"file":""}},{"id":4,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"}]})",
+         0,
+         {R"(blend_1d at (0, 0): warning: its input "Pose 1" is not connected)",
+          R"(blend_1d at (0, 0): warning: its input "Value Input" is not connected)",
+          R"(anim at (0, 200): warning: its "File" is empty: it names no file)",
+          R"(pose at (0, 400): warning: its "File" is empty: it names no file)",
+          R"(pose at (0, 400): warning: the "actor" cannot be reached from it)"}},
         {"cycle",
          R"({"nodes":[{"id":1,"inputs":{"1":[2,"output"]},"pos":[0,0],"type":"blend_1d"},{"id":2,"inputs":{"1":[1,"output"]},"pos":[200,0],"type":"blend_1d"},{"id":3,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"}]})",
-         1, {"blend_1d at (0, 0): error: on a cycle of 2 nodes: blend_1d at (0, 0), blend_1d at (200, 0)"}},
+         1,
+         {R"(blend_1d at (0, 0): warning: its input "Pose 2" is not connected)",
+          R"(blend_1d at (0, 0): warning: its input "Value Input" is not connected)",
+          "blend_1d at (0, 0): error: on a cycle of 2 nodes: blend_1d at (0, 0), blend_1d at (200, 0)",
+          R"(blend_1d at (200, 0): warning: its input "Pose 2" is not connected)",
+          R"(blend_1d at (200, 0): warning: its input "Value Input" is not connected)"}},
         {"node linked to itself",
          R"({"nodes":[{"id":1,"inputs":{"1":[1,"output"]},"pos":[0,0],"type":"blend_1d"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"}]})",
-         1, {"blend_1d at (0, 0): error: on a cycle of 1 nodes: blend_1d at (0, 0)"}},
+         1,
+         {R"(blend_1d at (0, 0): warning: its input "Pose 2" is not connected)",
+          R"(blend_1d at (0, 0): warning: its input "Value Input" is not connected)",
+          "blend_1d at (0, 0): error: on a cycle of 1 nodes: blend_1d at (0, 0)"}},
         {"kinds differ",
          R"({"nodes":[{"id":1,"pos":[0,0],"type":"fixed_val"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"}]})",
-         1, {R"(actor at (400, 0): error: input "input" takes a pose but is linked to the value output of fixed_val at (0, 0))"}},
+         1, {R"(actor at (400, 0): error: input "Input Pose" takes a pose but is linked to the value output of fixed_val at (0, 0))"}},
         {"no such node",
          R"({"nodes":[{"id":2,"inputs":{"input":[9,"output"]},"pos":[400,0],"type":"actor"}]})", 1,
-         {R"(actor at (400, 0): error: input "input" is linked to node 9, which does not exist)"}},
+         {R"(actor at (400, 0): error: input "Input Pose" is linked to node 9, which does not exist)"}},
         {"no such output",
          R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"pose"]},"pos":[400,0],"type":"actor"}]})",
          1,
          {R"(base_pose at (0, 0): warning: the "actor" cannot be reached from it)",
-          R"(actor at (400, 0): error: input "input" is linked to output "pose" of base_pose at (0, 0), which has no such output)"}},
+          R"(actor at (400, 0): error: input "Input Pose" is linked to output "pose" of base_pose at (0, 0), which has no such output)"}},
         {"unreachable alone is a warning",
          R"({"nodes":[{"id":1,"pos":[0,0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[400,0],"type":"actor"},{"id":3,"pos":[0,300],"type":"base_pose"}]})",
          0, {R"(base_pose at (0, 300): warning: the "actor" cannot be reached from it)"}},
@@ -516,7 +538,8 @@ TEST_F(FileToolsTest, LintTellsEachProblemOnALineOfItsOwn)
     const std::string settings = Write("settings.json", "{}");
     std::ostringstream out;
     EXPECT_EQ(LintFiles({sound, missing, settings}, out), 1);
-    EXPECT_EQ(out.str(), missing + ": Failed to open file.\n" + missing + ": " + kNoSuchFile + "\n" + settings +
+    EXPECT_EQ(out.str(), sound + ": anim at (16, 256): warning: its \"File\" is empty: it names no file\n" + missing +
+                             ": Failed to open file.\n" + missing + ": " + kNoSuchFile + "\n" + settings +
                              ": not a blend tree: the document has no \"nodes\"\n");
 }
 

@@ -33,7 +33,9 @@ public:
         std::filesystem::create_directories(folder);
         Platform platform = FakePlatform();
         platform.showError = [this](const std::string& text) { errors.push_back(text); };
-        platform.showFileDialog = [this](bool, const std::filesystem::path&) { return answer; };
+        platform.showFileDialog = [this](bool, const std::filesystem::path&, const std::filesystem::path&) {
+            return answer;
+        };
         SetPlatform(platform);
         currentPath.clear();
         statusText.clear();

@@ -35,6 +35,7 @@
 
 #include "app.h"
 #include "blend_file.h"
+#include "edit_commands.h"
 #include "editor.h"
 #include "file_commands.h"
 #include "imgui_internal.h"
@@ -58,10 +59,13 @@ protected:
     {
         bool save;
         fs::path folder;
+        fs::path name; // filled in
     };
     std::vector<DialogCall> dialogs;
     bool quit = false;        // what the platform answers when asked whether to quit
     bool quitInModal = false; // a quit request arrives while the next box or dialog is up
+    std::string title;        // the window's, as last set
+    int closes = 0;           // times the window was asked to close
 
     void SetUp() override
     {
@@ -74,8 +78,8 @@ protected:
             errors.push_back(text);
             quit = quit || quitInModal;
         };
-        fake.showFileDialog = [this](bool save, const fs::path& start) {
-            dialogs.push_back({save, start});
+        fake.showFileDialog = [this](bool save, const fs::path& start, const fs::path& name) {
+            dialogs.push_back({save, start, name});
             quit = quit || quitInModal;
             if (answers.empty())
                 return fs::path();
@@ -84,6 +88,8 @@ protected:
             return answer;
         };
         fake.quitRequested = [this] { return quit; };
+        fake.setWindowTitle = [this](const std::string& text) { title = text; };
+        fake.closeWindow = [this] { ++closes; };
         StartShell(fake, ui.Io());
     }
 
@@ -135,6 +141,7 @@ TEST_F(FileCommandsTest, SaveOnAnUntitledGraphAsksThenWritesWithTheExtension)
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_TRUE(dialogs[0].save);
     EXPECT_EQ(dialogs[0].folder, fs::current_path());
+    EXPECT_TRUE(dialogs[0].name.empty()) << "an untitled graph offers no name";
     EXPECT_EQ(currentPath, folder / "walk.bt");
     EXPECT_EQ(Contents(folder / "walk.bt"), kDefaultGraph);
     EXPECT_FALSE(fs::exists(folder / "walk.json"));
@@ -149,7 +156,7 @@ TEST_F(FileCommandsTest, SaveOnAnUntitledGraphAsksThenWritesWithTheExtension)
     EXPECT_EQ(statusText, Saved(folder / "walk.json"));
 }
 
-TEST_F(FileCommandsTest, SaveAsAlwaysAsksStartingInTheDocumentsFolder)
+TEST_F(FileCommandsTest, SaveAsAlwaysAsksStartingInTheDocumentsFolderWithItsName)
 {
     fs::create_directory(folder / "rigs");
     currentPath = folder / "rigs" / "walk.bt";
@@ -159,6 +166,7 @@ TEST_F(FileCommandsTest, SaveAsAlwaysAsksStartingInTheDocumentsFolder)
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_TRUE(dialogs[0].save);
     EXPECT_EQ(dialogs[0].folder, folder / "rigs");
+    EXPECT_EQ(dialogs[0].name, fs::path("walk.bt"));
     EXPECT_EQ(currentPath, folder / "run.bt");
     EXPECT_EQ(Contents(folder / "run.bt"), kDefaultGraph);
     EXPECT_FALSE(fs::exists(folder / "rigs" / "walk.bt"));
@@ -266,7 +274,7 @@ TEST_F(FileCommandsTest, OpenReportsEachOutcome)
     answers.push_back(folder / "wrong.bt");
     OpenCommand();
     ASSERT_EQ(errors.size(), 3u);
-    EXPECT_EQ(errors[2], "Failed to load blend graph file. Error: Node has unknown type.");
+    EXPECT_EQ(errors[2].rfind("Failed to load blend graph file. Error: Node has unknown type.\n", 0), 0u) << errors[2];
     EXPECT_EQ(currentPath, fs::path());
     EXPECT_EQ(statusText, "");
     EXPECT_EQ(Graph(), kDefaultGraph);
@@ -424,6 +432,51 @@ TEST_F(FileCommandsTest, QuitWhileABoxOrDialogIsUpEndsTheFileWork)
     }
 }
 
+TEST_F(FileCommandsTest, TheTitleNamesTheDocumentAndStarsWhatIsNotSaved)
+{
+    Frame();
+    EXPECT_EQ(title, "Untitled - Pelmora");
+    SelectAllCommand();
+    Frame();
+    DeleteCommand();
+    Frame();
+    EXPECT_EQ(title, "*Untitled - Pelmora");
+
+    answers.push_back(folder / "walk.bt");
+    SaveCommand(false);
+    Frame();
+    EXPECT_EQ(title, "walk.bt - Pelmora");
+    UndoCommand();
+    Frame();
+    EXPECT_EQ(title, "*walk.bt - Pelmora");
+    RedoCommand(); // back to what the file holds
+    Frame();
+    EXPECT_EQ(title, "walk.bt - Pelmora");
+
+    // Another document, opened and taken back: walk.bt is as saved again.
+    Write(folder / "run.bt", kOneBasePose);
+    answers.push_back(folder / "run.bt");
+    OpenCommand();
+    Frame();
+    EXPECT_EQ(title, "run.bt - Pelmora");
+    UndoCommand();
+    Frame();
+    EXPECT_EQ(title, "walk.bt - Pelmora");
+    UndoCommand(); // the delete taken back, before the save
+    Frame();
+    EXPECT_EQ(title, "*walk.bt - Pelmora");
+
+    // "New" is an untouched document; a name outside ASCII is shown as it is.
+    NewCommand();
+    Frame();
+    EXPECT_EQ(title, "Untitled - Pelmora");
+    const fs::path japanese = folder / fs::u8path("\xe6\xad\xa9\xe3\x81\x8f.bt");
+    answers.push_back(japanese);
+    SaveCommand(true);
+    Frame();
+    EXPECT_EQ(title, "\xe6\xad\xa9\xe3\x81\x8f.bt - Pelmora");
+}
+
 // Left Control and S, as the hand presses them, against a titled document.
 class ShortcutTest : public FileCommandsTest
 {
@@ -434,7 +487,46 @@ protected:
         currentPath = folder / "walk.bt";
         Frames(2);
     }
+
+    // Either Control, maybe Shift, and the letter, pressed and let go in that order.
+    void Chord(ImGuiKey letter, bool shift = false, ImGuiKey control = ImGuiKey_RightCtrl)
+    {
+        ui.KeyDown(control);
+        if (shift)
+            ui.KeyDown(ImGuiKey_LeftShift);
+        Frame();
+        ui.Tap(letter, [this] { AppFrame(ui.Io()); });
+        if (shift)
+            ui.KeyUp(ImGuiKey_LeftShift);
+        ui.KeyUp(control);
+        Frames(2);
+    }
 };
+
+TEST_F(ShortcutTest, CtrlNCtrlShiftSAndCtrlQ)
+{
+    Write(folder / "one.bt", kOneBasePose);
+    LoadBlendGraph(currentPath = folder / "one.bt");
+    Chord(ImGuiKey_N);
+    EXPECT_EQ(Graph(), kDefaultGraph);
+    EXPECT_EQ(currentPath, fs::path());
+
+    // Ctrl+Shift+S asks for a name even for a titled document, and Left
+    // Control's S, released with Shift held since its press, saves nothing else.
+    currentPath = folder / "one.bt";
+    answers.push_back(folder / "two");
+    Chord(ImGuiKey_S, true, ImGuiKey_LeftCtrl);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].save);
+    EXPECT_EQ(dialogs[0].name, fs::path("one.bt"));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(currentPath, folder / "two.bt");
+    EXPECT_EQ(Contents(folder / "one.bt"), kOneBasePose);
+
+    EXPECT_EQ(closes, 0);
+    Chord(ImGuiKey_Q);
+    EXPECT_EQ(closes, 1);
+}
 
 TEST_F(ShortcutTest, SaveHappensOnceWhenSIsReleasedWithLeftCtrlDown)
 {

@@ -76,6 +76,7 @@ class FindQueryTest : public NavigationTest, public ::testing::WithParamInterfac
 TEST_P(FindQueryTest, EnterSelectsAndFramesTheFirstMatch)
 {
     const uint64_t ids[] = {hipsNear, walk, hipsFar, quarter};
+    const float zoom = Zoom();
     Find(GetParam().query);
     ASSERT_TRUE(editor->FindOpen());
     EXPECT_EQ(static_cast<int>(editor->Finder().matches.size()), GetParam().count);
@@ -83,6 +84,23 @@ TEST_P(FindQueryTest, EnterSelectsAndFramesTheFirstMatch)
     const uint64_t expected = ids[GetParam().expected];
     EXPECT_TRUE(Selected(expected)) << editor->FindNode(expected)->name;
     EXPECT_TRUE(Framed(expected));
+    EXPECT_EQ(Zoom(), zoom) << "a match that fits the view at its zoom is panned to, not zoomed to";
+}
+
+TEST_F(NavigationTest, AMatchTooLargeForTheViewAtItsZoomIsFramed)
+{
+    ui.MouseMove(ToScreen(ImVec2(1200, 900)));
+    for (int i = 0; i < 12; ++i)
+    {
+        ui.Wheel(1.0f);
+        Frame();
+    }
+    const float close = Zoom();
+    Find("walk_0123");
+    Step(ImGuiKey_Enter);
+    EXPECT_TRUE(Selected(walk));
+    EXPECT_TRUE(Framed(walk));
+    EXPECT_LT(Zoom(), close);
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, FindQueryTest,

@@ -126,7 +126,37 @@ INSTANTIATE_TEST_SUITE_P(Queries, PaletteQueryTest,
                                            QueryCase{"spring", "Spring Bone"},   // the shorter name first
                                            QueryCase{"data", "Spring Properties"}, // by its category alone
                                            QueryCase{"actor", "Actor"},
+                                           QueryCase{"blnd", "Blend Space 1D"},  // a letter missing
+                                           QueryCase{"fxied", "Fixed Value"},    // two letters swapped
+                                           QueryCase{"vectro", "Make Vector"},   // at the end too
+                                           QueryCase{"clip", "Full Animation"},  // another name for it
+                                           QueryCase{"animation", "Full Animation"},
+                                           QueryCase{"ik 2", "IK Two Bone"},
+                                           QueryCase{"weight", "Blend Space 1D"},
+                                           QueryCase{"jiggle", "Spring Bone"},
+                                           QueryCase{"clamp", "Linear Box Constraint"},
+                                           QueryCase{"elbow", "IK Two Bone"},   // a word of what it does
                                            QueryCase{"blend zz", nullptr}));     // every word must match
+
+TEST_F(PaletteTest, ExactStartsComeBeforeForgivenMatchesAndTheHighlightedOneSaysWhatItDoes)
+{
+    RightClick(ToScreen(empty));
+    // "spring" starts two names; three constraints have it in what they do.
+    TypeQuery("spring");
+    std::string drawn = LoggedFrame();
+    const size_t bone = Find(drawn, "Spring Bone"), properties = Find(drawn, "Spring Properties");
+    const size_t box = Find(drawn, "Linear Box Constraint");
+    ASSERT_NE(box, std::string::npos) << drawn;
+    EXPECT_LT(bone, box);
+    EXPECT_LT(properties, box);
+    EXPECT_NE(Find(drawn, "like a spring, for hair"), std::string::npos) << "no description of Spring Bone: " << drawn;
+
+    ui.Tap(ImGuiKey_DownArrow, body);
+    Frame();
+    drawn = LoggedFrame();
+    EXPECT_NE(Find(drawn, "How stiff, damped and heavy"), std::string::npos) << drawn;
+    EXPECT_EQ(Find(drawn, "like a spring, for hair"), std::string::npos) << drawn;
+}
 
 TEST_F(PaletteTest, TheNodeLandsAtTheClickUnlinkedSelectedAsOneUndoableStep)
 {
@@ -220,9 +250,30 @@ TEST_F(PaletteTest, AnEmptyCanvasSaysHowToAddANodeUntilItHasOne)
     Frame();
     ASSERT_TRUE(editor->nodes.empty());
     EXPECT_NE(Find(LoggedFrame(), hint), std::string::npos);
+    // Not under the palette, whose words it would cross.
+    RightClick(ToScreen(empty));
+    ASSERT_TRUE(PaletteOpen());
+    EXPECT_EQ(Find(LoggedFrame(), hint), std::string::npos);
+    ui.Tap(ImGuiKey_Escape, body);
+    Frames(2);
 
     ASSERT_NE(AddByQuery(empty, "actor"), nullptr);
     EXPECT_EQ(Find(LoggedFrame(), hint), std::string::npos);
+}
+
+TEST_F(PaletteTest, ANodesHeaderTellsWhatItsTypeDoes)
+{
+    const char* about = "Plays an animation clip from its file";
+    const ImVec2 header = ToScreen(NodePosition(editor->nodes[0].id) + ImVec2(40, 10));
+    ui.MouseMove(header);
+    Frames(2);
+    EXPECT_NE(Find(LoggedFrame(), about), std::string::npos) << DrawnText();
+    // Lower in the node, only its problems.
+    ui.MouseMove(header + ImVec2(0, 100));
+    Frames(2);
+    const std::string drawn = LoggedFrame();
+    EXPECT_EQ(Find(drawn, about), std::string::npos) << drawn;
+    EXPECT_NE(Find(drawn, "cannot be reached"), std::string::npos) << drawn;
 }
 
 // ---------------------------------------------------------------------------
@@ -251,6 +302,29 @@ TEST_F(PaletteTest, ALinkDropListsTheTypesThatTakeItFirstAndLinksTheChoice)
     ASSERT_EQ(editor->links.size(), 1u);
     EXPECT_EQ(editor->links[0].startPinId, valueOut);
     EXPECT_EQ(editor->links[0].endPinId, created.inputs[2].id); // "Speed Modifier (Optional)"
+
+    // A type that cannot take the link is refused, in the list and in the
+    // menus: a click or Enter on it makes nothing and keeps the popup.
+    const size_t nodes = editor->nodes.size();
+    OpenCreatePopup(valueOut, ImVec2(640, 900));
+    Frame();
+    TypeQuery("static");
+    ui.Click(PopupRow(0, 0), body);
+    ui.Tap(ImGuiKey_Enter, body);
+    Frames(2);
+    EXPECT_EQ(editor->nodes.size(), nodes);
+    EXPECT_TRUE(editor->createPopupOpen);
+    ui.Tap(ImGuiKey_Escape, body);
+    Frames(2);
+    OpenCreatePopup(valueOut, ImVec2(640, 900));
+    ui.Click(PopupRow(0, 0), body); // "Pose Creators"
+    ASSERT_EQ(GImGui->OpenPopupStack.Size, 2) << "Pose Creators did not open";
+    ui.Click(PopupRow(1, 1), body); // "Static Pose", which has no value input
+    Frames(2);
+    EXPECT_EQ(editor->nodes.size(), nodes);
+    EXPECT_TRUE(editor->createPopupOpen);
+    ui.Tap(ImGuiKey_Escape, body);
+    Frames(2);
 
     // Without the link the same query puts "Static Pose" first.
     const Node* alone = AddByQuery(ImVec2(640, 300), "pose");

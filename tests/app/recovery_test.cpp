@@ -300,19 +300,16 @@ TEST_F(RecoveryTest, WorkAFileHoldsLeavesNoCopy)
     }
 }
 
-// "14:02" for a time two hours back, and the minute before it, in case the
-// clock turned a minute between the test and the program.
+// "02:02:10 PM" for a time two hours back, as the status line tells times,
+// and the seconds either side of it, in case the clock turned one between
+// the test and the program.
 std::vector<std::string> TwoHoursAgo()
 {
     std::vector<std::string> texts;
-    for (int minute : {0, 1})
-    {
-        const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - std::chrono::hours(2) -
-                                                                   std::chrono::minutes(minute));
-        char text[16];
-        std::strftime(text, sizeof text, "%H:%M", std::localtime(&t));
-        texts.push_back(text);
-    }
+    const auto then = std::chrono::system_clock::now() - std::chrono::hours(2);
+    for (int second : {-1, 0, 1})
+        texts.push_back(LocalTimeText(std::chrono::system_clock::to_time_t(then + std::chrono::seconds(second)),
+                                      "%I:%M:%S %p"));
     return texts;
 }
 
@@ -337,7 +334,8 @@ TEST_F(RecoveryTest, TheStatusLineTellsOfGoneEditorsCopiesUntilTheFirstChange)
     const std::vector<std::string> times = TwoHoursAgo();
     Start(kHourly);
     const std::string tail = " available: File > Recover Last Session...";
-    EXPECT_TRUE(statusText == "Recovery copy from " + times[0] + tail || statusText == "Recovery copy from " + times[1] + tail)
+    EXPECT_TRUE(statusText == "Recovery copy from " + times[0] + tail || statusText == "Recovery copy from " + times[1] + tail ||
+                statusText == "Recovery copy from " + times[2] + tail)
         << statusText;
     const std::string notice = statusText;
     Frames(3);

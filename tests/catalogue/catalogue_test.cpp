@@ -129,6 +129,20 @@ TEST(Catalogue, InputIdsAreUniqueWithinATypeAndOutputsAreConnections)
     }
 }
 
+TEST(Catalogue, EveryTypeSaysWhatItDoesInOneSentenceOfItsOwn)
+{
+    std::set<std::string_view> descriptions;
+    for (const NodeType* type : GetNodeTypes())
+    {
+        const std::string_view text = type->description;
+        ASSERT_GT(text.size(), 10u) << type->id;
+        EXPECT_TRUE(text.front() >= 'A' && text.front() <= 'Z') << type->id;
+        EXPECT_EQ(text.find(". "), std::string_view::npos) << type->id << ": more than one sentence";
+        EXPECT_EQ(text.back(), '.') << type->id;
+        EXPECT_TRUE(descriptions.insert(text).second) << type->id << " says what another type says";
+    }
+}
+
 TEST(Catalogue, FindNodeTypeMatchesExactly)
 {
     const NodeType* anim = FindNodeType("anim");

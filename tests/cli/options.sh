@@ -78,9 +78,10 @@ run 1 'settings.json: not a blend tree: the document has no "nodes"' "" --format
 [ "$(cat settings.json)" = '{"theme":"dark"}' ] || fail "--format rewrote a file that is no blend tree"
 
 # --lint: a sound tree gives no line; one line per problem, exit 1 on an error.
-run 0 "" "" --lint good.bt
+# Warnings alone leave the exit code at 0.
+run 0 'good.bt: anim at (16, 256): warning: its "File" is empty: it names no file' "" --lint good.bt
 printf '{"nodes":[{"id":1,"pos":[0,0],"type":"actor"}]}' > lonely.bt
-run 1 'lonely.bt: actor at (0, 0): error: its input "input" is not connected' "" --lint good.bt lonely.bt
+run 1 'lonely.bt: actor at (0, 0): error: its input "Input Pose" is not connected' "" --lint lonely.bt
 run 2 "" "pelmora: --lint needs at least one file; see 'pelmora --help'" --lint
 # A node placed beyond the canvas opens at its edge: a warning, not an error.
 printf '{"nodes":[{"id":1,"pos":[5e9,0],"type":"base_pose"},{"id":2,"inputs":{"input":[1,"output"]},"pos":[0,0],"type":"actor"}]}' > far.bt

@@ -46,7 +46,8 @@ inline const std::vector<FailedCase>& RefusedFiles()
         // JSON but no blend tree: the default graph replaces it.
         {"document is an array", "[1]", LoadResult::Failed,
          "[json.exception.type_error.305] cannot use operator[] with a string argument with array"},
-        {"unknown type", R"({"nodes":[{"id":1,"pos":[0,0],"type":"Anim"}]})", LoadResult::Failed, "Node has unknown type."},
+        {"unknown type", R"({"nodes":[{"id":1,"pos":[0,0],"type":"Anim"}]})", LoadResult::Failed, "Node has unknown type.",
+         "node 1 in the file, at (0, 0), has the type \"Anim\", which is no node type Pelmora knows"},
         {"type not a string", R"({"nodes":[{"id":1,"pos":[0,0]}]})", LoadResult::Failed,
          "[json.exception.type_error.302] type must be string, but is null"},
         {"no id", R"({"nodes":[{"pos":[0,0],"type":"actor"}]})", LoadResult::Failed,

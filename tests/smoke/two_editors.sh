@@ -39,7 +39,7 @@ duplicate_all_in "$first_win"
 "$pelmora" c.bt &
 app_pid=$!
 for _ in $(seq 100); do
-  second_win=$(xdotool search --onlyvisible --name '^Pelmora$' | grep -vx "$first_win" | head -n 1)
+  second_win=$(xdotool search --onlyvisible --name '^(.+ - )?Pelmora$' | grep -vx "$first_win" | head -n 1)
   [ -n "$second_win" ] && break
   sleep 0.1
 done

@@ -17,6 +17,7 @@ cd "$work"
 "$pelmora" &
 app_pid=$!
 win=$(wait_window Pelmora) || fail "no window named Pelmora appeared"
+wait_title "$win" "Untitled - Pelmora"
 
 class=$(xprop -id "$win" WM_CLASS)
 case "$class" in *'"pelmora", "Pelmora"'*) ;; *) fail "unexpected window class: $class" ;; esac

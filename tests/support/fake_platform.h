@@ -13,7 +13,9 @@ inline Platform FakePlatform()
 {
     Platform fake;
     fake.showError = [](const std::string&) {};
-    fake.showFileDialog = [](bool, const std::filesystem::path&) { return std::filesystem::path(); };
+    fake.showFileDialog = [](bool, const std::filesystem::path&, const std::filesystem::path&) {
+        return std::filesystem::path();
+    };
     fake.systemFont = [](const char*) { return FontBytes{}; };
     fake.now = [] { return std::time_t(0); };
     return fake;

@@ -2,15 +2,28 @@
 # tests of both builds (tests/smoke, tests/wine/smoke). Needs xdotool,
 # ImageMagick, a `fail` function and a `work` folder.
 
-# Waits until a window with exactly this name is shown; prints its id.
+# Waits until a window with exactly this name is shown, or one whose title
+# names a document before it, as the main window's does ("*walk.bt -
+# Pelmora"); prints its id.
 wait_window() {
   local name=$1 id
   for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
+    id=$(xdotool search --onlyvisible --name "^(.+ - )?$name\$" 2>/dev/null | head -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
   return 1
+}
+
+# Waits until window $1 is titled exactly $2; fails with the title it has.
+wait_title() {
+  local title
+  for _ in $(seq 100); do
+    title=$(xdotool getwindowname "$1" 2>/dev/null)
+    [ "$title" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "the window is titled '$title', not '$2'"
 }
 
 # Whether window $1 shows the default graph: the header bands of "Full

@@ -154,8 +154,8 @@ protected:
         {
         case Modal::None: break;
         case Modal::ErrorBox: desktop.showError("Failed to open file."); break;
-        case Modal::SaveDialog: return desktop.showFileDialog(true, folder);
-        case Modal::OpenDialog: return desktop.showFileDialog(false, folder);
+        case Modal::SaveDialog: return desktop.showFileDialog(true, folder, fs::path());
+        case Modal::OpenDialog: return desktop.showFileDialog(false, folder, fs::path());
         }
         return {};
     }

@@ -242,7 +242,7 @@ Platform SoakSession::FakeDesktop()
             fault_ = "an Error box opened after a quit request";
         quit_ = quit_ || quitInModal_;
     };
-    fake.showFileDialog = [this](bool save, const fs::path&) {
+    fake.showFileDialog = [this](bool save, const fs::path&, const fs::path&) {
         if (quit_)
             fault_ = "a file dialog opened after a quit request";
         // The quit arrives while the dialog is up: the desktop closes it, but

@@ -104,4 +104,32 @@ check_mode() {
 
 check_mode user HKCU "$user/AppData/Local/Programs/Pelmora" "$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
 check_mode all HKLM "Program Files/Pelmora" "ProgramData/Microsoft/Windows/Start Menu/Programs" /AllUsers
+
+# By hand, as a user clicks through it: Next, Install, and on the last page
+# Finish with "Run Pelmora" ticked starts the program.
+target="$user/AppData/Local/Programs/Pelmora"
+trap '"$wine_run" "$drive/'"$target"'/uninstall.exe" /S >/dev/null 2>&1; sleep 2; cleanup' EXIT
+"$wine_run" "$setup" >setup.log 2>&1 &
+setup_pid=$!
+setup_win=$(wait_window "Pelmora Setup") || fail "the installer showed no window: $(cat setup.log)"
+sleep 1
+for page in users folder; do
+  focus "$setup_win"
+  xdotool key Return
+  sleep 1
+done
+for _ in $(seq 100); do
+  [ -f "$drive/$target/uninstall.exe" ] && break
+  sleep 0.1
+done
+[ -f "$drive/$target/pelmora.exe" ] || fail "the install by hand put no pelmora.exe in $target"
+sleep 2 # the last page comes once the files are in
+focus "$setup_win"
+xdotool key Return
+win=$(wait_window Pelmora) || fail "Finish with \"Run Pelmora\" started no Pelmora: $(cat setup.log)"
+wait_title "$win" "Untitled - Pelmora"
+wait "$setup_pid" || fail "the installer ended with $?"
+focus "$win"
+xdotool key alt+F4
+wait_gone Pelmora || fail "the window did not close"
 echo "PASSED"

@@ -32,10 +32,10 @@ start_pelmora() {
   app_pid=$!
 }
 
-# Waits until no window of this name is shown.
+# Waits until no window of this name is shown (named as wait_window finds it).
 wait_gone() {
   for _ in $(seq 100); do
-    [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
+    [ -z "$(xdotool search --onlyvisible --name "^(.+ - )?$1\$" 2>/dev/null)" ] && return 0
     sleep 0.1
   done
   return 1

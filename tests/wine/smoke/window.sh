@@ -7,6 +7,7 @@
 
 start_pelmora
 win=$(wait_window Pelmora) || fail "no window named Pelmora appeared: $(cat "$work/pelmora.log")"
+wait_title "$win" "Untitled - Pelmora"
 # Without a window manager Wine draws the frame itself: the X window is the
 # whole window, outer size as created.
 geometry=$(xwininfo -id "$win")
