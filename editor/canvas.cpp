@@ -43,10 +43,15 @@ uint32_t PlaceOf(const std::vector<Item>& items, const IdTable& table, uint64_t 
 
 } // namespace
 
-void Editor::TextOf(const std::string& text)
+void Editor::NoteText(const std::string& text)
 {
     if (onWideText && HasWideCharacters(text))
         onWideText(text.data(), text.data() + text.size());
+}
+
+void Editor::TextOf(const std::string& text)
+{
+    NoteText(text);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
 }
 
@@ -66,6 +71,7 @@ bool Editor::CanLink(const Pin* a, const Pin* b) const
 void Editor::Draw()
 {
     nodekit::SetCurrentEditor(context);
+    TellCanvasOfFrames();
     nodekit::Begin("Editor", ImVec2(0, 0));
     nodekit::PushStyleVar(nodekit::StyleVar_LinkStrength, 120.0f);
     if (nodekit::NodeDragEnded())
@@ -74,12 +80,14 @@ void Editor::Draw()
     const bool changed = GraphChanged();
     if (changed)
         IndexGraph();
+    DrawFrames();
     editedFieldActive_ = false;
     DrawNodes();
     // A field edit ends when the field is left (or its node went away).
     if (editedPinId_ != 0 && !editedFieldActive_)
         EndStep(StepKind::Edit);
     DrawLinks();
+    ShowFrameTitleField();
     // The canvas keeps what this frame did not submit, unless the graph
     // changed: then it forgets what IndexGraph did not name.
     if (!changed)
@@ -95,6 +103,7 @@ void Editor::Draw()
 
     nodekit::Suspend();
     ShowMinimap();
+    ShowFrameMenu();
     ShowCreatePopup();
     ShowPalette();
     ShowEmptyCanvasHint();
@@ -294,8 +303,7 @@ void Editor::DrawLiteralEditor(Pin& pin)
         changed = ImGui::InputInt("", number, 1, 5);
     else if (std::string* text = std::get_if<std::string>(&pin.value))
     {
-        if (onWideText && HasWideCharacters(*text))
-            onWideText(text->data(), text->data() + text->size());
+        NoteText(*text);
         changed = ImGui::InputText("", text);
     }
     else if (float* value = std::get_if<float>(&pin.value))

@@ -117,6 +117,10 @@ void Editor::ForgetGestures()
     finder_.Forget(); // its matches name nodes of the old graph
     editedPinId_ = 0;
     selectAfterDraw_ = false;
+    selectedFrames_.clear();
+    frameGesture_ = FrameGesture();
+    renamingFrame_ = 0;
+    frameMenuFor_ = 0;
     CurrentCanvas canvas(context);
     // A field keeps its Dear ImGui id across the load; left active, it would
     // write what was typed into the old graph over the new graph's value.
@@ -140,6 +144,7 @@ void Editor::ResetGraph()
 {
     links.clear();
     nodes.clear();
+    frames.clear();
     ClearInteraction();
 
     CurrentCanvas canvas(context);

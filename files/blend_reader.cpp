@@ -10,6 +10,7 @@
 #include "blend_file.h"
 #include "editor.h"
 #include "file_access.h"
+#include "frame_json.h"
 #include "json_values.h"
 #include "node_reading.h"
 #include "nodekit.h"
@@ -128,13 +129,15 @@ void RebuildLinks(Editor& editor, const NodeIndex& nodeIndex)
 }
 
 // Replaces the graph of `editor` with the nodes `readNodes` puts in it, then
-// numbers their pins and links them; on any failure the default graph.
+// numbers their pins, links them and adds the frames; on any failure the
+// default graph.
 template <typename ReadNodesInto>
-LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
+LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes, const json& frames)
 {
     const int32_t lastIdBefore = editor.lastId;
     editor.nodes.clear();
     editor.links.clear();
+    editor.frames.clear();
     editor.ClearInteraction(); // the new pins may take the ids of a gesture's old ones
     nodekit::SetCurrentEditor(editor.context);
     std::string failure;
@@ -145,6 +148,7 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
         const NodeIndex nodeIndex = IndexNodes(editor);
         NumberPins(editor, maxId);
         RebuildLinks(editor, nodeIndex);
+        ReadFrames(editor, frames);
         nodekit::SetCurrentEditor(nullptr);
         return {LoadResult::Loaded, {}, {}, false};
     }
@@ -156,6 +160,7 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
     // default graph finds ids even when the file used them all up.
     editor.nodes.clear();
     editor.links.clear();
+    editor.frames.clear();
     nodekit::SetCurrentEditor(nullptr);
     editor.lastId = lastIdBefore;
     editor.ResetGraph();
@@ -239,7 +244,7 @@ LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
         for (size_t i = 0; i < editor.nodes.size(); ++i)
             nodekit::SetNodePosition(editor.nodes[i].id, streamed.positions[i]);
         maxId = streamed.maxId;
-    });
+    }, streamed.frames);
     outcome.blendTree = streamed.nodesMember;
     return outcome;
 }
@@ -258,7 +263,9 @@ LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes)
     }
     if (const std::string stray = StrayBytesError(bytes); !stray.empty())
         return CannotParse(stray, bytes);
-    LoadOutcome outcome = ReplaceGraph(editor, [&](uint64_t& maxId) { ReadNodes(editor, document, maxId); });
+    const json none;
+    const json& frames = document.is_object() ? MemberOrNull(document, "frames") : none;
+    LoadOutcome outcome = ReplaceGraph(editor, [&](uint64_t& maxId) { ReadNodes(editor, document, maxId); }, frames);
     outcome.blendTree = document.is_object() && document.contains("nodes");
     return outcome;
 }

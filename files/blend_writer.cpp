@@ -17,6 +17,7 @@
 #include "current_canvas.h"
 #include "editor.h"
 #include "graph_snapshot.h"
+#include "frame_json.h"
 #include "json_values.h"
 
 using nlohmann::json;
@@ -204,10 +205,49 @@ void RenumberNodeIds(json& nodes)
     }
 }
 
+namespace {
+
+// "frames":[...], when there is a frame, and the comma after it: the
+// member before "nodes".
+void WriteFrames(TextWriter& w, const std::vector<GraphFrame>& frames)
+{
+    if (frames.empty())
+        return;
+    w.Raw("\"frames\":[");
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        const GraphFrame& frame = frames[i];
+        if (i > 0)
+            w.Char(',');
+        w.Raw("{\"color\":[");
+        w.Unsigned((frame.color >> IM_COL32_R_SHIFT) & 0xFF);
+        w.Char(',');
+        w.Unsigned((frame.color >> IM_COL32_G_SHIFT) & 0xFF);
+        w.Char(',');
+        w.Unsigned((frame.color >> IM_COL32_B_SHIFT) & 0xFF);
+        w.Raw("],\"pos\":[");
+        w.Number(FilePosition(frame.position.x));
+        w.Char(',');
+        w.Number(FilePosition(frame.position.y));
+        w.Raw("],\"size\":[");
+        w.Number(FilePosition(frame.size.x));
+        w.Char(',');
+        w.Number(FilePosition(frame.size.y));
+        w.Raw("],\"title\":");
+        w.String(frame.title);
+        w.Char('}');
+    }
+    w.Raw("],");
+}
+
+} // namespace
+
 json BlendGraphDocument(Editor& editor)
 {
     json document = json::object();
     document["version"] = 1;
+    if (!editor.frames.empty())
+        document["frames"] = FramesDocument(editor.frames);
     json& nodes = document["nodes"]; // stays null for an empty graph
     {
         CurrentCanvas canvas(editor.context);
@@ -227,7 +267,9 @@ std::string BlendGraphText(const GraphSnapshot& graph)
     std::string text;
     text.reserve(64 + graph.nodes.size() * 160);
     TextWriter w(text);
-    w.Raw("{\"nodes\":");
+    w.Char('{');
+    WriteFrames(w, graph.frames);
+    w.Raw("\"nodes\":");
     if (graph.nodes.empty())
         w.Raw("null");
     else
