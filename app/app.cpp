@@ -13,6 +13,7 @@
 #include "editor.h"
 #include "file_commands.h"
 #include "graph_problems.h"
+#include "layout_commands.h"
 #include "node_menu.h"
 #include "platform.h"
 #include "recovery_copy.h"
@@ -189,6 +190,7 @@ void AppFrame(ImGuiIO& io)
     if (editor)
         RefreshGraphProblems(*editor);
     HandleNodeShortcuts();
+    HandleLayoutShortcuts();
     // What is typed this frame may be new to the fonts (a popup's field, say).
     if (Fonts())
         for (const ImWchar typed : io.InputQueueCharacters)

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "arrange.h"
 #include "blend_file.h"
 #include "editor.h"
 #include "lint.h"
@@ -16,6 +17,7 @@ const char* const kHelp =
     "Usage: pelmora [FILE]\n"
     "       pelmora --check FILE...\n"
     "       pelmora --format [--check] FILE...\n"
+    "       pelmora --arrange FILE...\n"
     "       pelmora --lint FILE...\n"
     "       pelmora --render FILE -o OUT.png [--size WIDTHxHEIGHT]\n"
     "       pelmora --text FILE\n"
@@ -30,6 +32,8 @@ const char* const kHelp =
     "  --format         rewrite each file as the editor would save it; files\n"
     "                   already in that form are left untouched\n"
     "  --format --check list the files that are not in saved form, write nothing\n"
+    "  --arrange        lay each tree out in layers toward its \"actor\" (as\n"
+    "                   Node > Arrange does) and rewrite it as --format does\n"
     "  --lint           check that each tree is sound: one \"actor\" with its input\n"
     "                   connected, no cycle, links between pins of one kind and to\n"
     "                   nodes and outputs that exist; nodes the \"actor\" cannot be\n"
@@ -146,7 +150,7 @@ int ForEachTree(const std::vector<std::string>& files, std::ostream& out, Tool&&
 CommandLine ParseCommandLine(int argc, const char* const argv[])
 {
     CommandLine line;
-    bool help = false, version = false, check = false, format = false, render = false, lint = false;
+    bool help = false, version = false, check = false, format = false, render = false, lint = false, arrange = false;
     Command tool = Command::Editor; // --text, --diff or --merge
     const char* toolName = nullptr;
     bool hasOutput = false, hasSize = false, optionsEnded = false;
@@ -174,6 +178,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             render = true;
         else if (arg == "--lint")
             lint = true;
+        else if (arg == "--arrange")
+            arrange = true;
         else if (arg == "--text" || arg == "--diff" || arg == "--merge")
         {
             const Command named = arg == "--text" ? Command::Text : arg == "--diff" ? Command::Diff : Command::Merge;
@@ -205,6 +211,16 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
         line.command = Command::Help;
     else if (version)
         line.command = Command::Version;
+    else if (arrange)
+    {
+        if (check || format || render || lint || toolName)
+            return UsageError("--arrange goes with no other tool");
+        if (hasOutput || hasSize)
+            return UsageError("--arrange rewrites each file in place: no -o or --size");
+        if (line.files.empty())
+            return UsageError("--arrange needs at least one file");
+        line.command = Command::Arrange;
+    }
     else if (toolName)
     {
         if (check || format || render)
@@ -271,6 +287,7 @@ StartUp RunCommandLine(int argc, const char* const argv[], const PictureRenderer
     case Command::Version: out << "pelmora " << PELMORA_VERSION << '\n'; break;
     case Command::Check: start.exitCode = CheckFiles(line.files, out); break;
     case Command::Format: start.exitCode = FormatFiles(line.files, line.checkOnly, out); break;
+    case Command::Arrange: start.exitCode = ArrangeFiles(line.files, out); break;
     case Command::Lint: start.exitCode = LintFiles(line.files, out); break;
     case Command::Render:
         if (render)
@@ -305,9 +322,17 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out)
     });
 }
 
-int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out)
+namespace {
+
+// Rewrites each tree, after `change`, in the exact bytes a save writes, in
+// one atomic step, and reports it as `done`; a file already in that form is
+// left untouched. With `checkOnly` it only lists the files that differ.
+template <typename Change>
+int RewriteFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out, const char* done,
+                 Change&& change)
 {
     return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string& bytes) {
+        change(editor);
         const std::string saved = BlendGraphText(editor);
         if (saved == bytes)
             return true;
@@ -321,9 +346,21 @@ int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostr
             Report(out, file, "Failed to save file.\n" + file + ": " + written.reason);
             return false;
         }
-        Report(out, file, "formatted");
+        Report(out, file, done);
         return true;
     });
+}
+
+} // namespace
+
+int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out)
+{
+    return RewriteFiles(files, checkOnly, out, "formatted", [](Editor&) {});
+}
+
+int ArrangeFiles(const std::vector<std::string>& files, std::ostream& out)
+{
+    return RewriteFiles(files, false, out, "arranged", [](Editor& editor) { ArrangeNodes(editor); });
 }
 
 int LintFiles(const std::vector<std::string>& files, std::ostream& out)

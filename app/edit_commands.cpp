@@ -6,6 +6,7 @@
 #include "editor.h"
 #include "history.h"
 #include "imgui.h"
+#include "layout_commands.h"
 #include "shortcuts.h"
 
 namespace {
@@ -92,7 +93,7 @@ void ShowEditMenu()
         storage->SetBool(pasteable, ClipboardHoldsNodes());
 
     const History* history = editor ? editor->history.get() : nullptr;
-    const bool nodes = editor && !SelectedNodes(*editor).empty();
+    const bool nodes = editor && (!SelectedNodes(*editor).empty() || !editor->SelectedFrames().empty());
     const bool anything = nodes || (editor && HasSelectedLinks(*editor));
     const bool graph = editor && (!editor->nodes.empty() || !editor->links.empty());
 
@@ -114,5 +115,6 @@ void ShowEditMenu()
     ImGui::Separator();
     if (ImGui::MenuItem("Select All", "Ctrl+A", false, graph))
         SelectAllCommand();
+    ShowSelectLinkedItems();
     ImGui::EndMenu();
 }

@@ -3,6 +3,7 @@
 #include "app.h"
 #include "editor.h"
 #include "imgui.h"
+#include "layout_commands.h"
 #include "shortcuts.h"
 
 void HandleNodeShortcuts()
@@ -37,6 +38,7 @@ void ShowNodeMenu()
         editor->RequestPalette();
     if (ImGui::MenuItem("Find...", "Ctrl+F", false, editor != nullptr))
         editor->OpenFind();
+    ShowLayoutMenuItems();
     ImGui::Separator();
     if (ImGui::MenuItem("Minimap", "M", editor && editor->MinimapShown(), editor != nullptr))
         editor->ToggleMinimap();

@@ -30,7 +30,14 @@ void Editor::HandleFindStep()
     if (const uint64_t id = finder_.Step(*this, step > 0))
     {
         nodekit::ClearSelection();
-        nodekit::SelectNode(id);
+        const bool frame = FindFrame(id) != nullptr;
+        if (frame)
+            selectedFrames_.assign(1, id); // the canvas hears of it before the view moves
+        else
+        {
+            selectedFrames_.clear();
+            nodekit::SelectNode(id);
+        }
         nodekit::NavigateToSelection();
     }
 }
@@ -84,15 +91,19 @@ void Editor::ShowFindBar()
         for (int i = 0; i < count && i < kListedMatches; ++i)
         {
             const Node* node = FindNode(finder_.matches[i]);
-            if (!node)
+            const GraphFrame* frame = node ? nullptr : FindFrame(finder_.matches[i]);
+            if (!node && !frame)
                 continue;
             ImGui::PushID(i);
-            if (ImGui::Selectable(node->name.c_str(), i == finder_.current))
+            if (frame)
+                NoteText(frame->title);
+            const std::string label = node ? node->name : "Frame: " + frame->title;
+            if (ImGui::Selectable(label.c_str(), i == finder_.current))
             {
                 finder_.current = i - 1;
                 StepFind(true);
             }
-            const std::string field = FieldShowing(*node, finder_.query);
+            const std::string field = node ? FieldShowing(*node, finder_.query) : std::string();
             if (!field.empty())
             {
                 ImGui::SameLine();

@@ -31,7 +31,7 @@ ImU32 ReadColor(const json& frame)
     {
         channels[i] = ToInt32(ElementOrNull(color, i), "color");
         if (channels[i] < 0 || channels[i] > 255)
-            throw LoadError("Frame color must be three numbers from 0 to 255.");
+            throw LoadError("Frame \"color\" must be three numbers from 0 to 255.");
     }
     return IM_COL32(channels[0], channels[1], channels[2], 255);
 }

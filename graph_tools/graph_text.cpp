@@ -1,5 +1,7 @@
 #include "graph_text.h"
 
+#include "frames.h"
+
 std::string NodeLine(const Tree& tree, size_t node)
 {
     const TreeNode& n = tree.nodes[node];
@@ -31,5 +33,6 @@ std::string TreeText(const Tree& tree)
         for (size_t k = 0; k < tree.nodes[i].inputs.size(); ++k)
             if (tree.nodes[i].inputs[k].source >= 0)
                 text += LinkLine(tree, i, k) + '\n';
+    text += FramesText(tree.frames);
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "frames.h"
 #include "match.h"
 
 namespace {
@@ -33,8 +34,9 @@ public:
         for (const Entry& entry : entries_)
             if (entry.kept)
                 outcome.merged.nodes.push_back(MergeNode(entry));
+        MergeFrames(base_.frames, ours_.frames, theirs_.frames, outcome.merged.frames, conflicts_);
         if (!conflicts_.empty())
-            outcome.merged.nodes.clear();
+            outcome.merged = Tree();
         outcome.conflicts = std::move(conflicts_);
         return outcome;
     }

@@ -1,0 +1,19 @@
+// The commands that keep a big tree readable: Node > Arrange (Ctrl+L), the
+// Align items and Straighten Links, Node > Add Frame (Ctrl+G); and in the
+// Edit menu Select Upstream (U), Select Downstream (D), Select Linked (L)
+// and Frame Selection (F, which the canvas itself answers).
+#pragma once
+
+// Once per frame, after the edit shortcuts; not while a text field has the keyboard.
+void HandleLayoutShortcuts();
+// Inside the Node menu, after "Find...".
+void ShowLayoutMenuItems();
+// Inside the Edit menu, after "Select All".
+void ShowSelectLinkedItems();
+
+void ArrangeCommand();
+void AddFrameCommand();
+void SelectUpstreamCommand();
+void SelectDownstreamCommand();
+void SelectLinkedCommand();
+void FrameSelectionCommand();
