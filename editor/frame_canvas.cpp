@@ -273,7 +273,10 @@ void Editor::ShowFrameTitleField()
     ImGui::SetCursorScreenPos(ImVec2(frame->position.x + kTitlePadding * 0.5f, frame->position.y + kTitlePadding * 0.5f));
     ImGui::SetNextItemWidth(std::max(frame->size.x - kTitlePadding, GraphFrame::kTitleHeight * 2));
     if (focusing)
+    {
+        ImGui::SetWindowFocus(); // the keyboard comes here from a menu or a key as well
         ImGui::SetKeyboardFocusHere();
+    }
     ImGui::PushID(graphGeneration_);
     ImGui::InputText("##frame title", &frameTitle_, ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::PopID();
