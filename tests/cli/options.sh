@@ -76,6 +76,20 @@ cmp -s bad.bt "$data/malformed.bt" || fail "--format changed a file it refused"
 run 1 'settings.json: not a blend tree: the document has no "nodes"' "" --format settings.json
 [ "$(cat settings.json)" = '{"theme":"dark"}' ] || fail "--format rewrote a file that is no blend tree"
 
+# --arrange: each tree laid out toward its actor, which stays, and rewritten as --format does.
+cp "$data/example.bt" arranged.bt
+run 0 "arranged.bt: arranged" "" --arrange arranged.bt
+run 0 "1 anim at (*, 256) file=\"\" syncId=0
+2 actor at (1056, 256)
+3 fixed_val at (-*, *) val=0.5
+3.output -> 1.speedMod
+1.output -> 2.input" "" --text arranged.bt
+run 0 "" "" --arrange arranged.bt
+run 1 "bad.bt: Failed to parse blend graph file. Error: *" "" --arrange bad.bt
+cmp -s bad.bt "$data/malformed.bt" || fail "--arrange changed a file it refused"
+run 2 "" "pelmora: --arrange goes with no other tool; see 'pelmora --help'" --arrange --format good.bt
+run 2 "" "pelmora: --arrange needs at least one file; see 'pelmora --help'" --arrange
+
 # --lint: a sound tree gives no line; one line per problem, exit 1 on an error.
 run 0 "" "" --lint good.bt
 printf '{"nodes":[{"id":1,"pos":[0,0],"type":"actor"}]}' > lonely.bt
