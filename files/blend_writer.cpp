@@ -65,6 +65,15 @@ public:
         serializer_.dump(json(value), false, false, 0);
     }
     void Bool(bool value) { out_.append(value ? "true" : "false"); }
+    // [x,y] of a place or a size on the canvas.
+    void Pair(ImVec2 value)
+    {
+        Char('[');
+        Number(FilePosition(value.x));
+        Char(',');
+        Number(FilePosition(value.y));
+        Char(']');
+    }
 
     void String(std::string_view text)
     {
@@ -144,11 +153,9 @@ void WriteNode(TextWriter& w, const GraphSnapshot& graph, const GraphSnapshot::N
         w.Char('}');
     }
 
-    w.Raw(",\"pos\":[");
-    w.Number(FilePosition(node.position.x));
-    w.Char(',');
-    w.Number(FilePosition(node.position.y));
-    w.Raw("],\"type\":");
+    w.Raw(",\"pos\":");
+    w.Pair(node.position);
+    w.Raw(",\"type\":");
     w.String(node.type);
 
     if (node.valueCount > 0)
@@ -225,15 +232,11 @@ void WriteFrames(TextWriter& w, const std::vector<GraphFrame>& frames)
         w.Unsigned((frame.color >> IM_COL32_G_SHIFT) & 0xFF);
         w.Char(',');
         w.Unsigned((frame.color >> IM_COL32_B_SHIFT) & 0xFF);
-        w.Raw("],\"pos\":[");
-        w.Number(FilePosition(frame.position.x));
-        w.Char(',');
-        w.Number(FilePosition(frame.position.y));
-        w.Raw("],\"size\":[");
-        w.Number(FilePosition(frame.size.x));
-        w.Char(',');
-        w.Number(FilePosition(frame.size.y));
-        w.Raw("],\"title\":");
+        w.Raw("],\"pos\":");
+        w.Pair(frame.position);
+        w.Raw(",\"size\":");
+        w.Pair(frame.size);
+        w.Raw(",\"title\":");
         w.String(frame.title);
         w.Char('}');
     }

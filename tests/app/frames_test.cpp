@@ -112,19 +112,16 @@ TEST_F(FramesTest, RenamedByADoubleClickDeletedWithItsNodesKept)
 {
     FrameTheFirstTwo("Legs");
     const ImVec2 title = TitleOf(OnlyFrame());
-    ui.Click(title, body);
-    ui.Click(title, body);
-    Frame();
-    ui.Type("Lower body");
-    Press(ImGuiKey_Enter);
+    auto retitle = [&](const char* text, ImGuiKey end) {
+        ui.Click(title, body);
+        ui.Click(title, body);
+        Frame();
+        ui.Type(text);
+        Press(end);
+    };
+    retitle("Lower body", ImGuiKey_Enter);
     EXPECT_EQ(OnlyFrame().title, "Lower body");
-
-    // Escape puts the old title back.
-    ui.Click(title, body);
-    ui.Click(title, body);
-    Frame();
-    ui.Type("Oops");
-    Press(ImGuiKey_Escape);
+    retitle("Oops", ImGuiKey_Escape); // puts the old title back
     EXPECT_EQ(OnlyFrame().title, "Lower body");
 
     ui.Click(title, body);
