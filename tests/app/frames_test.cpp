@@ -124,6 +124,18 @@ TEST_F(FramesTest, RenamedByADoubleClickDeletedWithItsNodesKept)
     retitle("Oops", ImGuiKey_Escape); // puts the old title back
     EXPECT_EQ(OnlyFrame().title, "Lower body");
 
+    // A right-click on the title opens its menu, not the Add Node palette.
+    ui.Click(title, body, 1);
+    Frames(2);
+    EXPECT_FALSE(editor->paletteOpen);
+    const std::optional<DrawnGlyph> red = Drawn("Red", true);
+    ASSERT_TRUE(red) << DrawnText();
+    ui.MouseMove(Inside(red->position));
+    Frames(2);
+    ui.Click(Inside(red->position), body);
+    EXPECT_EQ(OnlyFrame().color, IM_COL32(190, 70, 70, 255));
+    EXPECT_EQ(Steps().UndoName(), "Change Frame Colour");
+
     ui.Click(title, body);
     ui.MouseMove(ImVec2(900, 600));
     Press(ImGuiKey_Delete);
