@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "arrange.h"
 #include "blend_file.h"
 #include "conflict_record.h"
 #include "editor.h"
@@ -27,6 +28,7 @@ const char* const kHelp =
     "Usage: pelmora [FILE]\n"
     "       pelmora --check FILE...\n"
     "       pelmora --format [--check] FILE...\n"
+    "       pelmora --arrange FILE...\n"
     "       pelmora --lint FILE...\n"
     "       pelmora --render FILE -o OUT.png [--size WIDTHxHEIGHT]\n"
     "       pelmora --text FILE\n"
@@ -43,6 +45,8 @@ const char* const kHelp =
     "  --format         rewrite each file as the editor would save it; files\n"
     "                   already in that form are left untouched\n"
     "  --format --check list the files that are not in saved form, write nothing\n"
+    "  --arrange        lay each tree out in layers toward its \"actor\" (as\n"
+    "                   Node > Arrange does) and rewrite it as --format does\n"
     "  --lint           check that each tree is sound: one \"actor\" with its input\n"
     "                   connected, no cycle, links between pins of one kind and to\n"
     "                   nodes and outputs that exist; nodes the \"actor\" cannot be\n"
@@ -279,7 +283,7 @@ StartUp RunTool(const CommandLine& line, const PictureRenderer& render, std::ost
 CommandLine ParseCommandLine(int argc, const char* const argv[])
 {
     CommandLine line;
-    bool help = false, version = false, check = false, format = false, render = false, lint = false;
+    bool help = false, version = false, check = false, format = false, render = false, lint = false, arrange = false;
     Command tool = Command::Editor; // --text, --diff, --merge, --mergetool or --git-setup
     const char* toolName = nullptr;
     bool hasOutput = false, hasSize = false, optionsEnded = false;
@@ -307,6 +311,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             render = true;
         else if (arg == "--lint")
             lint = true;
+        else if (arg == "--arrange")
+            arrange = true;
         else if (arg == "--text" || arg == "--diff" || arg == "--merge" || arg == "--mergetool" || arg == "--git-setup")
         {
             const Command named = arg == "--text"        ? Command::Text
@@ -344,6 +350,16 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
         line.command = Command::Help;
     else if (version)
         line.command = Command::Version;
+    else if (arrange)
+    {
+        if (check || format || render || lint || toolName)
+            return UsageError("--arrange goes with no other tool");
+        if (hasOutput || hasSize)
+            return UsageError("--arrange rewrites each file in place: no -o or --size");
+        if (line.files.empty())
+            return UsageError("--arrange needs at least one file");
+        line.command = Command::Arrange;
+    }
     else if (toolName)
     {
         if (check || format || render)
@@ -438,6 +454,7 @@ StartUp RunTool(const CommandLine& line, const PictureRenderer& render, std::ost
     case Command::Version: out << "pelmora " << PELMORA_VERSION << '\n'; break;
     case Command::Check: start.exitCode = CheckFiles(line.files, out); break;
     case Command::Format: start.exitCode = FormatFiles(line.files, line.checkOnly, out); break;
+    case Command::Arrange: start.exitCode = ArrangeFiles(line.files, out); break;
     case Command::Lint: start.exitCode = LintFiles(line.files, out); break;
     case Command::Render:
         if (render)
@@ -490,13 +507,21 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out)
     });
 }
 
-int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out)
+namespace {
+
+// Rewrites each tree, after `change`, in the exact bytes a save writes, in
+// one atomic step, and reports it as `done`; a file already in that form is
+// left untouched. With `checkOnly` it only lists the files that differ.
+template <typename Change>
+int RewriteFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out, const char* done,
+                 Change&& change)
 {
     return ForEachTree(files, out, [&](const std::string& file, Editor& editor, const std::string& bytes, const LoadOutcome&) {
         std::string saved;
         FileResult written;
         try
         {
+            change(editor);
             saved = BlendGraphText(editor);
             if (saved == bytes)
                 return true;
@@ -522,9 +547,21 @@ int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostr
             Report(out, file, "Failed to save file.\n" + file + ": " + written.reason);
             return false;
         }
-        Report(out, file, "formatted");
+        Report(out, file, done);
         return true;
     });
+}
+
+} // namespace
+
+int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out)
+{
+    return RewriteFiles(files, checkOnly, out, "formatted", [](Editor&) {});
+}
+
+int ArrangeFiles(const std::vector<std::string>& files, std::ostream& out)
+{
+    return RewriteFiles(files, false, out, "arranged", [](Editor& editor) { ArrangeNodes(editor); });
 }
 
 int LintFiles(const std::vector<std::string>& files, std::ostream& out)

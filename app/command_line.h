@@ -4,6 +4,7 @@
 //   pelmora [FILE]
 //   pelmora --check FILE...
 //   pelmora --format [--check] FILE...
+//   pelmora --arrange FILE...
 //   pelmora --lint FILE...
 //   pelmora --render FILE -o OUT.png [--size WIDTHxHEIGHT]
 //   pelmora --text FILE
@@ -32,6 +33,7 @@ enum class Command
     Version,
     Check,
     Format,
+    Arrange,
     Lint,
     Render,
     Text,
@@ -97,6 +99,11 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out);
 // "FILE: not formatted". A file that records conflicts of a merge is left as
 // it is, and said to be. 0 when every file is (or now is) in saved form.
 int FormatFiles(const std::vector<std::string>& files, bool checkOnly, std::ostream& out);
+
+// --arrange: lays out each tree as Node > Arrange does (graph_tools/arrange.h)
+// and rewrites it as --format does, "FILE: arranged"; a tree already laid
+// out so is left untouched. 0 when every file was read and written.
+int ArrangeFiles(const std::vector<std::string>& files, std::ostream& out);
 
 // --lint: reads each file as --check does and prints one line per problem
 // of the tree (graph_tools/lint.h); a sound tree gives none. 0 when no file

@@ -6,6 +6,7 @@
 #include "editor.h"
 #include "history.h"
 #include "imgui.h"
+#include "layout_commands.h"
 #include "merge_resolver.h"
 #include "out_of_memory.h"
 #include "platform.h"
@@ -86,7 +87,7 @@ void ShowEditMenu()
     }
 
     const History* history = editor ? editor->history.get() : nullptr;
-    const bool nodes = editor && !SelectedNodes(*editor).empty();
+    const bool nodes = editor && (!SelectedNodes(*editor).empty() || !editor->SelectedFrames().empty());
     const bool anything = nodes || (editor && HasSelectedLinks(*editor));
     const bool graph = editor && (!editor->nodes.empty() || !editor->links.empty());
 
@@ -108,5 +109,6 @@ void ShowEditMenu()
     ImGui::Separator();
     if (ImGui::MenuItem("Select All", ShortcutKeys(SelectAllCommand), false, graph))
         SelectAllCommand();
+    ShowSelectLinkedItems();
     ImGui::EndMenu();
 }

@@ -165,6 +165,8 @@ std::shared_ptr<const MergeConflicts> ChooseSide(Editor& editor, const MergeConf
         else if (theirs && !c.deletedInOurs && node)
             DeleteNode(editor, *node);
         break;
+    case MergeConflict::Kind::Frame:
+        break;
     }
     chosen->settled[conflict] = true;
     return chosen;

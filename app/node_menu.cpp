@@ -3,6 +3,7 @@
 #include "app.h"
 #include "editor.h"
 #include "imgui.h"
+#include "layout_commands.h"
 #include "shortcut_table.h"
 
 namespace {
@@ -32,6 +33,7 @@ void ShowNodeMenu()
         AddNodeCommand();
     if (ImGui::MenuItem("Find...", ShortcutKeys(FindCommand), false, editor != nullptr))
         FindCommand();
+    ShowLayoutMenuItems();
     ImGui::Separator();
     if (ImGui::MenuItem("Minimap", ShortcutKeys(MinimapCommand), editor && editor->MinimapShown(), editor != nullptr))
         MinimapCommand();

@@ -4,6 +4,7 @@
 #include "edit_commands.h"
 #include "editor.h"
 #include "file_commands.h"
+#include "layout_commands.h"
 #include "node_menu.h"
 #include "shortcuts.h"
 
@@ -30,6 +31,7 @@ constexpr const char* kCanvas = "the canvas (editor/, nodekit/)";
 constexpr const char* kPopups = "the node popups (editor/node_chooser.cpp)";
 constexpr const char* kFindBar = "the find bar (editor/find_bar.cpp)";
 constexpr const char* kFields = "the fields in nodes (editor/number_field.cpp)";
+constexpr const char* kFrames = "the frames (editor/frame_canvas.cpp)";
 
 } // namespace
 
@@ -52,6 +54,9 @@ const std::vector<Shortcut>& Shortcuts()
         Key("Edit", "Ctrl+D", "Duplicate the selected nodes", DuplicateCommand, C::Ctrl, ImGuiKey_D),
         Key("Edit", "Ctrl+A", "Select every node and link", SelectAllCommand, C::Ctrl, ImGuiKey_A),
         Gesture("Edit", "Del", "Delete the selected nodes and links", kCanvas, DeleteCommand),
+        Key("Edit", "U", "Select everything upstream of the selection", SelectUpstreamCommand, C::Alone, ImGuiKey_U),
+        Key("Edit", "D", "Select everything downstream of the selection", SelectDownstreamCommand, C::Alone, ImGuiKey_D),
+        Key("Edit", "L", "Select everything linked to the selection", SelectLinkedCommand, C::Alone, ImGuiKey_L),
 
         Gesture("Node", "Tab", "The Add Node palette, at the mouse", kCanvas, AddNodeCommand),
         Gesture("Node", "Shift+A", "The Add Node palette, at the mouse", kCanvas),
@@ -61,8 +66,10 @@ const std::vector<Shortcut>& Shortcuts()
         Key("Node", "Shift+F3", "Select and show the previous match", FindPreviousCommand, C::Alone, ImGuiKey_F3, true,
             T::InFindField),
         Key("Node", "M", "Show or hide the minimap", MinimapCommand, C::Alone, ImGuiKey_M),
+        Key("Node", "Ctrl+L", "Arrange the selection, or the whole graph, in layers", ArrangeCommand, C::Ctrl, ImGuiKey_L),
+        Key("Node", "Ctrl+G", "A frame around the selection, or at the mouse", AddFrameCommand, C::Ctrl, ImGuiKey_G),
 
-        Gesture("Canvas", "F", "Frame the selection, or everything", kCanvas),
+        Gesture("Canvas", "F", "Frame the selection, or everything", kCanvas, FrameSelectionCommand),
         Gesture("Canvas", "Right-drag or middle-drag", "Pan", kCanvas),
         Gesture("Canvas", "Wheel", "Zoom about the mouse", kCanvas),
         Gesture("Canvas", "Click", "Select a node or a link", kCanvas),
@@ -73,6 +80,10 @@ const std::vector<Shortcut>& Shortcuts()
         Gesture("Canvas", "Drop a link on empty canvas", "Create New Node, linked to it", kCanvas),
         Gesture("Canvas", "Right-click on empty canvas", "The Add Node palette", kCanvas),
 
+        Gesture("Frames", "Drag a frame's title", "Move it with the nodes inside", kFrames),
+        Gesture("Frames", "Drag a frame's edge or corner", "Resize it", kFrames),
+        Gesture("Frames", "Double-click a frame's title", "Rename it", kFrames),
+        Gesture("Frames", "Right-click a frame", "Rename, recolour or delete it", kFrames),
         Gesture("Node popups", "Type", "Search the node types", kPopups),
         Gesture("Node popups", "Up / Down", "Pick a match", kPopups),
         Gesture("Node popups", "Enter", "Make the picked node", kPopups),
@@ -113,8 +124,9 @@ void HandleShortcuts()
             break;
         }
         case Chord::Alone:
+            // Not Control's chord either, however quick it was (Ctrl+D is no D).
             happened = !io.KeyCtrl && !io.KeyAlt && !io.KeySuper && io.KeyShift == row.shift &&
-                       ImGui::IsKeyPressed(row.key, false);
+                       ImGui::IsKeyPressed(row.key, false) && !PressedWithControl(row.key).pressed;
             break;
         }
         const bool allowed = !typing || row.typing == WhileTyping::Acts ||

@@ -43,10 +43,15 @@ uint32_t PlaceOf(const std::vector<Item>& items, const IdTable& table, uint64_t 
 
 } // namespace
 
-void Editor::TextOf(const std::string& text)
+void Editor::NoteText(const std::string& text)
 {
     if (onWideText && HasWideCharacters(text))
         onWideText(text.data(), text.data() + text.size());
+}
+
+void Editor::TextOf(const std::string& text)
+{
+    NoteText(text);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
 }
 
@@ -66,6 +71,7 @@ bool Editor::CanLink(const Pin* a, const Pin* b) const
 void Editor::Draw()
 {
     nodekit::SetCurrentEditor(context);
+    TellCanvasOfFrames();
     nodekit::Begin("Editor", ImVec2(0, 0));
     nodekit::PushStyleVar(nodekit::StyleVar_LinkStrength, 120.0f);
     if (nodekit::NodeDragEnded())
@@ -74,6 +80,7 @@ void Editor::Draw()
     const bool changed = GraphChanged();
     if (changed)
         IndexGraph();
+    DrawFrames();
     editedFieldActive_ = false;
     DrawNodes();
     // A number typed into a field counts once the field is left, by whatever took the keyboard.
@@ -83,6 +90,7 @@ void Editor::Draw()
     if (editedPinId_ != 0 && !editedFieldActive_)
         EndStep(StepKind::Edit);
     DrawLinks();
+    ShowFrameTitleField();
     // The canvas keeps what this frame did not submit, unless the graph
     // changed: then it forgets what IndexGraph did not name.
     if (!changed)
@@ -99,6 +107,7 @@ void Editor::Draw()
 
     nodekit::Suspend();
     ShowMinimap();
+    ShowFrameMenu();
     ShowCreatePopup();
     ShowPalette();
     ShowEmptyCanvasHint();
@@ -340,8 +349,7 @@ void Editor::DrawLiteralEditor(Pin& pin)
     {
         if (text->size() < kLongestFieldText)
         {
-            if (onWideText && HasWideCharacters(*text))
-                onWideText(text->data(), text->data() + text->size());
+            NoteText(*text);
             changed = ImGui::InputText("", text);
         }
         else

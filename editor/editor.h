@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -85,6 +86,29 @@ struct Link
     ImVec4 color = ImVec4(1, 1, 1, 1);
 };
 
+// A titled, coloured rectangle drawn behind the nodes around a group of
+// them. Only a rectangle: which nodes it holds follows from where they lie.
+struct GraphFrame
+{
+    uint64_t id = 0; // from the editor's counter; files do not keep it
+    std::string title;
+    ImVec2 position = ImVec2(0, 0); // top-left corner, canvas
+    ImVec2 size = ImVec2(0, 0);
+    ImU32 color = IM_COL32(255, 255, 255, 255); // opaque
+
+    // The band at the top that holds the title, canvas units.
+    static constexpr float kTitleHeight = 36.0f;
+};
+bool SameFrame(const GraphFrame& a, const GraphFrame& b); // ids aside
+
+// The colours a frame can take, by name, in the order new frames take them.
+struct FrameColor
+{
+    const char* name;
+    ImU32 color;
+};
+const std::vector<FrameColor>& FrameColors();
+
 class Editor
 {
 public:
@@ -109,6 +133,8 @@ public:
     IdSource idSource;
     std::vector<Node> nodes;
     std::vector<Link> links;
+    // Drawn in this order (later ones on top), beneath every link and node.
+    std::vector<GraphFrame> frames;
 
     // The font of the literal fields inside nodes; null gives the default font.
     ImFont* valueFont = nullptr;
@@ -157,6 +183,20 @@ public:
     // null when the ids are exhausted.
     Link* CreateLink(Pin& output, Pin& input);
     void RemoveLink(size_t index);
+
+    // Frames (frames.cpp). AddFrame appends one with the next id; null when
+    // the ids are exhausted. Erasing frames keeps the nodes in them.
+    GraphFrame* AddFrame(ImVec2 position, ImVec2 size, std::string title, ImU32 color);
+    GraphFrame* FindFrame(uint64_t id);
+    void EraseFrames(const std::vector<uint64_t>& ids);
+    // The selected frames: the editor keeps them beside the canvas's
+    // selection of nodes and links. Ids of frames that are gone drop out.
+    std::vector<uint64_t> SelectedFrames() const;
+    void SelectFrames(std::vector<uint64_t> ids);
+    // Opens the title of frame `id` for typing in the next frame.
+    void RenameFrame(uint64_t id);
+    // Tells the history and the canvas that the frames changed.
+    void TouchFrames();
 
     // The link compatibility test shared by the canvas gestures and the popup.
     bool CanLink(const Pin* a, const Pin* b) const;
@@ -254,6 +294,8 @@ private:
     // a node's type does over its header, a node's problems.
     void ShowNodeTooltip();
     void TextOf(const std::string& text);
+    // Tells onWideText of `text` when it holds characters beyond ASCII.
+    void NoteText(const std::string& text);
     // The graph may have changed: the next undo or redo ends a step first.
     void Touch();
     // A literal value changed: as Touch, but the nodes and links stay as they are.
@@ -277,6 +319,17 @@ private:
     void HandleShowRequest();
     void ShowFindBar();
     void ShowMinimap();
+    // Frames: the canvas told of them, drawn beneath everything, the press
+    // on a title or an edge and the drag that follows, the title's field.
+    void TellCanvasOfFrames();
+    void DrawFrames();
+    void HandleFrameGestures();
+    void ShowFrameTitleField();
+    // Right-click on a frame's title: its menu (rename, colour, delete); false elsewhere.
+    bool OpenFrameMenu();
+    void ShowFrameMenu();
+    // Delete with frames selected: erases them; true when it did.
+    bool HandleFrameDelete();
     // The pin the popup links to, if the graph still holds it: a load that
     // replaced the graph meanwhile may have given its id to another pin.
     Pin* FindNewNodeLinkPin();
@@ -345,6 +398,24 @@ private:
     enum class MinimapChoice { Auto, Shown, Hidden } minimapChoice_ = MinimapChoice::Auto;
     bool minimapShown_ = false; // as of the last frame
     ImVec2 paletteScreen_ = ImVec2(0, 0); // where the palette opens
+    // Frames: the selected ones, the press on one and what it drags, the
+    // title being typed, and the one whose menu is open.
+    struct FrameGesture
+    {
+        uint64_t frameId = 0;
+        int edges = 0; // the sides a press on an edge moves (frames.cpp); 0: the title
+        ImVec2 press, startPosition, startSize;
+        bool moved = false;
+        std::vector<std::pair<uint64_t, ImVec2>> nodes;  // the nodes inside, where they began
+        std::vector<std::pair<uint64_t, ImVec2>> inside; // frames inside, where they began
+    };
+    std::vector<uint64_t> selectedFrames_;
+    FrameGesture frameGesture_;
+    uint64_t renamingFrame_ = 0;
+    std::string frameTitle_;
+    bool focusFrameTitle_ = false;
+    uint64_t frameMenuFor_ = 0;
+    bool framesTold_ = false; // the canvas holds regions of ours
     // The selection the next frame applies.
     bool selectAfterDraw_ = false;
     std::vector<uint64_t> nodesToSelect_;

@@ -74,9 +74,12 @@ bool DeleteSelection(Editor& editor, StepKind kind)
             linkIds.insert(link.id);
         anyLink = anyLink || linkIds.count(link.id);
     }
-    if (nodeIds.empty() && !anyLink)
+    const std::vector<uint64_t> frames = editor.SelectedFrames();
+    if (nodeIds.empty() && !anyLink && frames.empty())
         return false;
     editor.EraseItems(nodeIds, linkIds);
+    editor.EraseFrames(frames);
+    editor.SelectFrames({});
     {
         CurrentCanvas canvas(editor.context);
         nodekit::ClearSelection();
@@ -87,8 +90,9 @@ bool DeleteSelection(Editor& editor, StepKind kind)
 
 bool DuplicateSelection(Editor& editor)
 {
-    Fragment copies = CopyNodes(editor, SelectedNodes(editor));
-    if (copies.nodes.empty() || !InsertFragment(editor, std::move(copies), ImVec2(kDuplicateOffset, kDuplicateOffset)))
+    Fragment copies = CopyNodes(editor, SelectedNodes(editor), editor.SelectedFrames());
+    if ((copies.nodes.empty() && copies.frames.empty()) ||
+        !InsertFragment(editor, std::move(copies), ImVec2(kDuplicateOffset, kDuplicateOffset)))
         return false;
     editor.EndStep(StepKind::Duplicate);
     return true;
@@ -104,6 +108,79 @@ void SelectAll(Editor& editor)
     for (const Link& link : editor.links)
         links.push_back(link.id);
     editor.SelectAfterDraw(std::move(nodes), std::move(links));
+    std::vector<uint64_t> frames;
+    for (const GraphFrame& frame : editor.frames)
+        frames.push_back(frame.id);
+    editor.SelectFrames(std::move(frames));
+}
+
+bool SelectLinked(Editor& editor, LinkedWay way)
+{
+    std::vector<uint64_t> selected = SelectedNodes(editor);
+    if (selected.empty())
+        return false;
+    // Whose pin is whose, then each link as a step from node to node.
+    IdTable placeOfPin;
+    size_t pinCount = 0;
+    for (const Node& node : editor.nodes)
+        pinCount += node.inputs.size() + node.outputs.size();
+    placeOfPin.Reset(pinCount);
+    for (uint32_t i = 0; i < editor.nodes.size(); ++i)
+    {
+        for (const Pin& pin : editor.nodes[i].inputs)
+            placeOfPin.Insert(pin.id, i);
+        for (const Pin& pin : editor.nodes[i].outputs)
+            placeOfPin.Insert(pin.id, i);
+    }
+    std::vector<std::vector<uint32_t>> upstream(editor.nodes.size()), downstream(editor.nodes.size());
+    for (const Link& link : editor.links)
+    {
+        const uint32_t from = placeOfPin.Find(link.startPinId), to = placeOfPin.Find(link.endPinId);
+        if (from == IdTable::kNone || to == IdTable::kNone)
+            continue;
+        upstream[to].push_back(from);
+        downstream[from].push_back(to);
+    }
+
+    IdTable wanted;
+    wanted.Reset(selected.size());
+    for (uint64_t id : selected)
+        wanted.Insert(id);
+    std::vector<bool> reached(editor.nodes.size(), false);
+    std::vector<uint32_t> todo;
+    for (uint32_t i = 0; i < editor.nodes.size(); ++i)
+        if (wanted.Contains(editor.nodes[i].id))
+        {
+            reached[i] = true;
+            todo.push_back(i);
+        }
+    // Upstream and downstream each from the selection: both ways at once
+    // would climb down again from what it found upstream.
+    for (const LinkedWay side : {LinkedWay::Upstream, LinkedWay::Downstream})
+    {
+        if (way != LinkedWay::Both && way != side)
+            continue;
+        const std::vector<std::vector<uint32_t>>& next = side == LinkedWay::Upstream ? upstream : downstream;
+        std::vector<uint32_t> walk = todo;
+        while (!walk.empty())
+        {
+            const uint32_t at = walk.back();
+            walk.pop_back();
+            for (uint32_t to : next[at])
+                if (!reached[to])
+                {
+                    reached[to] = true;
+                    walk.push_back(to);
+                }
+        }
+    }
+    std::vector<uint64_t> nodes;
+    for (uint32_t i = 0; i < editor.nodes.size(); ++i)
+        if (reached[i])
+            nodes.push_back(editor.nodes[i].id);
+    std::vector<uint64_t> links = SelectedIds(editor, false);
+    editor.SelectAfterDraw(std::move(nodes), std::move(links));
+    return true;
 }
 
 ImVec2 PastePoint(Editor& editor)

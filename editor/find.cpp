@@ -86,6 +86,9 @@ void FindNodes(const Editor& editor, std::string_view query, std::vector<uint64_
     for (const Node& node : editor.nodes)
         if (NodeShows(node, lowered))
             matches.push_back(node.id);
+    for (const GraphFrame& frame : editor.frames)
+        if (Contains(frame.title, lowered))
+            matches.push_back(frame.id);
 }
 
 std::string FieldShowing(const Node& node, std::string_view query)
@@ -106,12 +109,12 @@ std::string FieldShowing(const Node& node, std::string_view query)
 
 void NodeFinder::Refresh(const Editor& editor)
 {
-    if (searchedOnce_ && query == searched_ && editor.nodes.size() == searchedNodes_)
+    if (searchedOnce_ && query == searched_ && editor.nodes.size() + editor.frames.size() == searchedNodes_)
         return;
     const uint64_t at = current >= 0 && current < static_cast<int>(matches.size()) ? matches[current] : 0;
     FindNodes(editor, query, matches);
     searched_ = query;
-    searchedNodes_ = editor.nodes.size();
+    searchedNodes_ = editor.nodes.size() + editor.frames.size();
     searchedOnce_ = true;
     // Keep the place of the node stepped to, while it still matches.
     current = -1;

@@ -1,6 +1,7 @@
 // Finding nodes by what they show: the title, the type's id, and the text,
-// file and number fields, as the fields show them ("0.250" for a quarter).
-// Case-insensitive; the query is found anywhere in a text.
+// file and number fields, as the fields show them ("0.250" for a quarter);
+// and frames by their titles. Case-insensitive; the query is found anywhere
+// in a text.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 class Editor;
 class Node;
 
-// The ids of the nodes that show `query`, in graph order. None for an empty query.
+// The ids of the nodes that show `query`, in graph order, then those of the
+// frames whose titles hold it. None for an empty query.
 void FindNodes(const Editor& editor, std::string_view query, std::vector<uint64_t>& matches);
 
 // "File: clips/walk_0123.anim": the first field of `node` that shows `query`,
@@ -36,6 +38,6 @@ struct NodeFinder
 
 private:
     std::string searched_;
-    size_t searchedNodes_ = 0;
+    size_t searchedNodes_ = 0; // and frames
     bool searchedOnce_ = false;
 };

@@ -28,7 +28,16 @@ void Editor::HandleFindStep()
     if (step == 0 || !finder_.open)
         return;
     if (const uint64_t id = finder_.Step(*this, step > 0))
-        ShowNode(id);
+    {
+        if (FindFrame(id))
+        {
+            nodekit::ClearSelection();
+            selectedFrames_.assign(1, id); // the canvas hears of it before the view moves
+            nodekit::NavigateToSelection();
+        }
+        else
+            ShowNode(id);
+    }
 }
 
 void Editor::ShowFindBar()
@@ -80,15 +89,19 @@ void Editor::ShowFindBar()
         for (int i = 0; i < count && i < kListedMatches; ++i)
         {
             const Node* node = FindNode(finder_.matches[i]);
-            if (!node)
+            const GraphFrame* frame = node ? nullptr : FindFrame(finder_.matches[i]);
+            if (!node && !frame)
                 continue;
             ImGui::PushID(i);
-            if (ImGui::Selectable(node->name.c_str(), i == finder_.current))
+            if (frame)
+                NoteText(frame->title);
+            const std::string label = node ? node->name : "Frame: " + frame->title;
+            if (ImGui::Selectable(label.c_str(), i == finder_.current))
             {
                 finder_.current = i - 1;
                 StepFind(true);
             }
-            const std::string field = FieldShowing(*node, finder_.query);
+            const std::string field = node ? FieldShowing(*node, finder_.query) : std::string();
             if (!field.empty())
             {
                 ImGui::SameLine();

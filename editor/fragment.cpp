@@ -16,7 +16,7 @@ namespace {
 // Ids the fragment needs from the counter: nodes, pins and links.
 int64_t IdsNeeded(const Fragment& fragment)
 {
-    int64_t count = static_cast<int64_t>(fragment.links.size());
+    int64_t count = static_cast<int64_t>(fragment.links.size() + fragment.frames.size());
     for (const Node& node : fragment.nodes)
         count += 1 + static_cast<int64_t>(node.inputs.size() + node.outputs.size());
     return count;
@@ -30,7 +30,7 @@ uint64_t Renamed(const std::unordered_map<uint64_t, uint64_t>& ids, uint64_t id)
 
 } // namespace
 
-Fragment CopyNodes(Editor& editor, const std::vector<uint64_t>& nodeIds)
+Fragment CopyNodes(Editor& editor, const std::vector<uint64_t>& nodeIds, const std::vector<uint64_t>& frameIds)
 {
     const std::unordered_set<uint64_t> wanted(nodeIds.begin(), nodeIds.end());
     Fragment fragment;
@@ -69,6 +69,9 @@ Fragment CopyNodes(Editor& editor, const std::vector<uint64_t>& nodeIds)
                           targets.end());
         }
     }
+    for (const GraphFrame& frame : editor.frames)
+        if (std::find(frameIds.begin(), frameIds.end(), frame.id) != frameIds.end())
+            fragment.frames.push_back(frame);
     return fragment;
 }
 
@@ -80,7 +83,12 @@ ImVec2 FragmentCorner(const Fragment& fragment)
         corner.x = std::min(corner.x, position.x);
         corner.y = std::min(corner.y, position.y);
     }
-    return fragment.positions.empty() ? ImVec2(0, 0) : corner;
+    for (const GraphFrame& frame : fragment.frames)
+    {
+        corner.x = std::min(corner.x, frame.position.x);
+        corner.y = std::min(corner.y, frame.position.y);
+    }
+    return fragment.positions.empty() && fragment.frames.empty() ? ImVec2(0, 0) : corner;
 }
 
 bool InsertFragment(Editor& editor, Fragment fragment, ImVec2 offset)
@@ -144,11 +152,21 @@ bool InsertFragment(Editor& editor, Fragment fragment, ImVec2 offset)
                 newNodes.push_back(fragment.nodes[i].id);
             }
         }
+        std::vector<uint64_t> newFrames;
+        newFrames.reserve(fragment.frames.size());
+        editor.frames.reserve(editor.frames.size() + fragment.frames.size());
         // From here on nothing needs memory.
         editor.links.insert(editor.links.end(), fragment.links.begin(), fragment.links.end());
         for (Node& node : fragment.nodes)
             editor.nodes.push_back(std::move(node));
+        for (GraphFrame& frame : fragment.frames)
+        {
+            const ImVec2 position(frame.position.x + offset.x, frame.position.y + offset.y);
+            if (const GraphFrame* added = editor.AddFrame(position, frame.size, std::move(frame.title), frame.color))
+                newFrames.push_back(added->id);
+        }
         editor.SelectAfterDraw(std::move(newNodes), std::move(newLinks));
+        editor.SelectFrames(std::move(newFrames));
     }
     catch (const std::bad_alloc&)
     {

@@ -119,6 +119,10 @@ void Editor::ForgetGestures()
     typed_ = TypedNumber(); // what is typed into the old graph's field counts for nothing
     refused_.clear();
     selectAfterDraw_ = false;
+    selectedFrames_.clear();
+    frameGesture_ = FrameGesture();
+    renamingFrame_ = 0;
+    frameMenuFor_ = 0;
     CurrentCanvas canvas(context);
     // A field keeps its Dear ImGui id across the load; left active, it would
     // write what was typed into the old graph over the new graph's value.
@@ -142,6 +146,7 @@ void Editor::ResetGraph()
 {
     links.clear();
     nodes.clear();
+    frames.clear();
     ClearInteraction();
 
     CurrentCanvas canvas(context);

@@ -118,6 +118,7 @@ struct History::Graph
     std::vector<Node> nodes;
     std::vector<ImVec2> positions; // one per node
     std::vector<Link> links;
+    std::vector<GraphFrame> frames;
     int32_t lastId = 0;
 };
 
@@ -135,6 +136,9 @@ struct History::Step
     std::vector<Link> linksOut;
     std::vector<PinChange> pins;
     std::vector<Move> moves;
+    // The frames on the other side, when they differ from this side's.
+    bool framesChange = false;
+    std::vector<GraphFrame> otherFrames;
     int32_t otherLastId = 0;
     // A replacement also swaps the shell's document with the one it keeps;
     // one that kept the document's path and status (a merge conflict
@@ -149,7 +153,7 @@ struct History::Step
     bool Empty() const
     {
         return goingNodes.empty() && comingNodes.empty() && goingLinks.empty() && comingLinks.empty() && pins.empty() &&
-               moves.empty();
+               moves.empty() && !framesChange;
     }
 
     void Measure()
@@ -159,7 +163,9 @@ struct History::Step
                     sizeof(size_t) +
                 nodesOut.capacity() * sizeof(Node) + positionsOut.capacity() * sizeof(ImVec2) +
                 linksOut.capacity() * sizeof(Link) + pins.capacity() * sizeof(PinChange) +
-                moves.capacity() * sizeof(Move);
+                moves.capacity() * sizeof(Move) + otherFrames.capacity() * sizeof(GraphFrame);
+        for (const GraphFrame& frame : otherFrames)
+            bytes += TextBytes(frame.title);
         for (const Node& node : nodesOut)
             bytes += NodeBytes(node);
         for (const PinChange& change : pins)
@@ -182,6 +188,7 @@ void History::Reset(Editor& editor)
     Graph& graph = *committed_;
     graph.nodes = editor.nodes;
     graph.links = editor.links;
+    graph.frames = editor.frames;
     graph.lastId = editor.lastId;
     graph.positions.clear();
     graph.positions.reserve(editor.nodes.size());
@@ -253,6 +260,16 @@ void History::Record(Editor& editor, Step& step)
     Unmatched(linkMatch, graph.links.size(), step.comingLinks, step.goingLinks);
     step.linksOut = Extract(graph.links, step.comingLinks);
     Insert(graph.links, step.goingLinks, Copies(editor.links, step.goingLinks));
+
+    step.framesChange = !std::equal(graph.frames.begin(), graph.frames.end(), editor.frames.begin(),
+                                    editor.frames.end(), [](const GraphFrame& a, const GraphFrame& b) {
+                                        return a.id == b.id && SameFrame(a, b);
+                                    });
+    if (step.framesChange)
+    {
+        step.otherFrames = std::move(graph.frames);
+        graph.frames = editor.frames;
+    }
 
     step.otherLastId = graph.lastId;
     graph.lastId = editor.lastId;
@@ -337,9 +354,16 @@ bool History::CommitStep(Editor& editor, StepKind kind, std::string_view label)
 
     // Undoing brings back the nodes that went and takes away those that came.
     const size_t gone = step->comingNodes.size(), come = step->goingNodes.size();
+    // A step that only frames went out of or came into is named after them.
+    const size_t framesBefore = step->framesChange ? step->otherFrames.size() : editor.frames.size();
+    const size_t framesGone = framesBefore > editor.frames.size() ? framesBefore - editor.frames.size() : 0;
+    const size_t framesCome = editor.frames.size() > framesBefore ? editor.frames.size() - framesBefore : 0;
+    auto nodesOrFrames = [](size_t nodes, size_t frames) {
+        return nodes == 0 && frames > 0 ? Counted(frames, "Frame") : Counted(nodes, "Node");
+    };
     // Changes no step claimed are named after what they did when that is plain.
     if (kind == StepKind::Edit && label.empty() && step->pins.empty() && gone + come == 0 &&
-        step->comingLinks.empty() && step->goingLinks.empty())
+        step->comingLinks.empty() && step->goingLinks.empty() && !step->framesChange)
         kind = StepKind::Move;
     switch (kind)
     {
@@ -347,14 +371,20 @@ bool History::CommitStep(Editor& editor, StepKind kind, std::string_view label)
     case StepKind::Create: step->name = "Create " + (label.empty() ? std::string("Node") : std::string(label)); break;
     case StepKind::Link: step->name = "Create Link"; break;
     case StepKind::Delete:
-        step->name = "Delete " + (gone > 0 ? Counted(gone, "Node") : Counted(step->comingLinks.size(), "Link"));
+        if (gone > 0)
+            step->name = "Delete " + Counted(gone, "Node");
+        else if (!step->comingLinks.empty() || framesGone == 0)
+            step->name = "Delete " + Counted(step->comingLinks.size(), "Link");
+        else
+            step->name = "Delete " + Counted(framesGone, "Frame");
         break;
     case StepKind::Move: step->name = "Move " + Counted(step->moves.size(), "Node"); break;
-    case StepKind::Cut: step->name = "Cut " + Counted(gone, "Node"); break;
-    case StepKind::Paste: step->name = "Paste " + Counted(come, "Node"); break;
-    case StepKind::Duplicate: step->name = "Duplicate " + Counted(come, "Node"); break;
+    case StepKind::Cut: step->name = "Cut " + nodesOrFrames(gone, framesGone); break;
+    case StepKind::Paste: step->name = "Paste " + nodesOrFrames(come, framesCome); break;
+    case StepKind::Duplicate: step->name = "Duplicate " + nodesOrFrames(come, framesCome); break;
     case StepKind::Replace: step->name = std::string(label); break;
     case StepKind::Add: step->name = "Add " + (label.empty() ? std::string("Node") : std::string(label)); break;
+    case StepKind::Named: step->name = std::string(label); break;
     }
     return Keep(std::move(step));
 }
@@ -442,6 +472,12 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
     step.nodesOut = std::move(nodesOut);
     step.positionsOut = std::move(positionsOut);
     std::swap(step.goingNodes, step.comingNodes);
+
+    if (step.framesChange)
+    {
+        std::swap(editor.frames, step.otherFrames);
+        graph.frames = editor.frames;
+    }
 
     std::swap(editor.lastId, step.otherLastId);
     graph.lastId = editor.lastId;

@@ -3,7 +3,8 @@
 // The history keeps a copy of the graph as it was when the last step ended,
 // and records a step as the difference between that copy and the graph: the
 // nodes and links that went or came, with their places in the lists, the
-// pins whose values changed, the nodes that moved, and the id counter. Undo
+// pins whose values changed, the nodes that moved, the id counter, and the
+// frames as they were when any of them changed (a graph has few). Undo
 // and redo apply a difference either way in time proportional to what it
 // changed, plus one pass over a list whose places must be restored. A change
 // that no step claimed is never lost: it goes into the next step. When memory
@@ -35,6 +36,7 @@ enum class StepKind : int
     Duplicate,
     Replace,   // the whole graph, named by the label (the command)
     Add,       // a node from the Add Node palette, named by the label (its type)
+    Named,     // named by the label alone: "Arrange 12 Nodes", "Rename Frame"
 };
 
 // The conflicts of a merge that the document still holds; the shell's (it

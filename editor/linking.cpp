@@ -90,6 +90,7 @@ void Editor::HandleDelete()
 {
     if (createPopupOpen || paletteOpen)
         return;
+    bool deleted = HandleFrameDelete();
     if (nodekit::BeginDelete())
     {
         std::unordered_set<uint64_t> doomedNodes;
@@ -106,10 +107,12 @@ void Editor::HandleDelete()
         if (!doomedNodes.empty() || !doomedLinks.empty())
         {
             EraseItems(doomedNodes, doomedLinks);
-            EndStep(StepKind::Delete);
+            deleted = true;
         }
     }
     nodekit::EndDelete();
+    if (deleted)
+        EndStep(StepKind::Delete);
 }
 
 void Editor::EraseItems(const std::unordered_set<uint64_t>& nodeIds, const std::unordered_set<uint64_t>& linkIds)

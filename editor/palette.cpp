@@ -28,6 +28,9 @@ void Editor::HandlePaletteRequests()
     paletteRequested_ = false;
     if (createPopupOpen || paletteOpen || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
         return;
+    // A right-click on a frame's title opens the frame's menu instead.
+    if (!requested && nodekit::IsBackgroundClicked() && OpenFrameMenu())
+        return;
     const bool overCanvas = nodekit::IsCanvasHovered();
     const bool asked = requested || nodekit::IsBackgroundClicked() || (overCanvas && PaletteKeyPressed());
     if (!asked)

@@ -18,6 +18,7 @@ void Editor::HandleShowRequest()
     if (id == 0 || !FindNode(id))
         return;
     nodekit::ClearSelection();
+    selectedFrames_.clear();
     nodekit::SelectNode(id);
 
     ImVec2 viewMin, viewMax;

@@ -11,6 +11,7 @@
 #include "blend_file.h"
 #include "editor.h"
 #include "file_access.h"
+#include "frame_json.h"
 #include "json_values.h"
 #include "node_reading.h"
 #include "nodekit.h"
@@ -146,17 +147,19 @@ void RebuildLinks(Editor& editor, const NodeIndex& nodeIndex)
 }
 
 // Replaces the graph of `editor` with the nodes `readNodes` puts in it, then
-// numbers their pins and links them; on any failure the default graph. When
-// memory runs out, the nodes and links go back as they were and
-// std::bad_alloc goes on to ReadBlendGraph, which reports it.
+// numbers their pins, links them and adds the frames; on any failure the
+// default graph. When memory runs out, the nodes, links and frames go back as
+// they were and std::bad_alloc goes on to ReadBlendGraph, which reports it.
 template <typename ReadNodesInto>
-LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
+LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes, const json& frames)
 {
     const int32_t lastIdBefore = editor.lastId;
     std::vector<Node> nodesBefore = std::move(editor.nodes);
     std::vector<Link> linksBefore = std::move(editor.links);
+    std::vector<GraphFrame> framesBefore = std::move(editor.frames);
     editor.nodes.clear();
     editor.links.clear();
+    editor.frames.clear();
     editor.ClearInteraction(); // the new pins may take the ids of a gesture's old ones
     nodekit::SetCurrentEditor(editor.context);
     std::string failure, reason;
@@ -167,6 +170,7 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
         const NodeIndex nodeIndex = IndexNodes(editor);
         NumberPins(editor, maxId);
         RebuildLinks(editor, nodeIndex);
+        ReadFrames(editor, frames);
         nodekit::SetCurrentEditor(nullptr);
         return {LoadResult::Loaded, {}, {}, false, {}};
     }
@@ -174,6 +178,7 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
     {
         editor.nodes = std::move(nodesBefore);
         editor.links = std::move(linksBefore);
+        editor.frames = std::move(framesBefore);
         nodekit::SetCurrentEditor(nullptr);
         editor.lastId = lastIdBefore;
         throw;
@@ -196,6 +201,7 @@ LoadOutcome ReplaceGraph(Editor& editor, ReadNodesInto&& readNodes)
     // default graph finds ids even when the file used them all up.
     editor.nodes.clear();
     editor.links.clear();
+    editor.frames.clear();
     nodekit::SetCurrentEditor(nullptr);
     editor.lastId = lastIdBefore;
     editor.ResetGraph();
@@ -279,7 +285,7 @@ LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
         for (size_t i = 0; i < editor.nodes.size(); ++i)
             nodekit::SetNodePosition(editor.nodes[i].id, streamed.positions[i]);
         maxId = streamed.maxId;
-    });
+    }, streamed.frames);
     outcome.blendTree = streamed.nodesMember;
     if (outcome.result == LoadResult::Loaded)
         for (OutsidePosition& place : streamed.outside)
@@ -309,7 +315,10 @@ LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes)
     if (const std::string stray = StrayBytesError(bytes); !stray.empty())
         return CannotParse(stray, bytes);
     std::vector<OutsidePosition> outside;
-    LoadOutcome outcome = ReplaceGraph(editor, [&](uint64_t& maxId) { ReadNodes(editor, document, maxId, outside); });
+    const json none;
+    const json& frames = document.is_object() ? MemberOrNull(document, "frames") : none;
+    LoadOutcome outcome =
+        ReplaceGraph(editor, [&](uint64_t& maxId) { ReadNodes(editor, document, maxId, outside); }, frames);
     outcome.blendTree = document.is_object() && document.contains("nodes");
     if (outcome.result == LoadResult::Loaded)
         outcome.outside = std::move(outside);

@@ -17,6 +17,7 @@
 #include "current_canvas.h"
 #include "editor.h"
 #include "graph_snapshot.h"
+#include "frame_json.h"
 #include "json_values.h"
 
 using nlohmann::json;
@@ -64,6 +65,15 @@ public:
         serializer_.dump(json(value), false, false, 0);
     }
     void Bool(bool value) { out_.append(value ? "true" : "false"); }
+    // [x,y] of a place or a size on the canvas.
+    void Pair(ImVec2 value)
+    {
+        Char('[');
+        Number(FilePosition(value.x));
+        Char(',');
+        Number(FilePosition(value.y));
+        Char(']');
+    }
 
     void String(std::string_view text)
     {
@@ -143,11 +153,9 @@ void WriteNode(TextWriter& w, const GraphSnapshot& graph, const GraphSnapshot::N
         w.Char('}');
     }
 
-    w.Raw(",\"pos\":[");
-    w.Number(FilePosition(node.position.x));
-    w.Char(',');
-    w.Number(FilePosition(node.position.y));
-    w.Raw("],\"type\":");
+    w.Raw(",\"pos\":");
+    w.Pair(node.position);
+    w.Raw(",\"type\":");
     w.String(node.type);
 
     if (node.valueCount > 0)
@@ -204,10 +212,45 @@ void RenumberNodeIds(json& nodes)
     }
 }
 
+namespace {
+
+// "frames":[...], when there is a frame, and the comma after it: the
+// member before "nodes".
+void WriteFrames(TextWriter& w, const std::vector<GraphFrame>& frames)
+{
+    if (frames.empty())
+        return;
+    w.Raw("\"frames\":[");
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        const GraphFrame& frame = frames[i];
+        if (i > 0)
+            w.Char(',');
+        w.Raw("{\"color\":[");
+        w.Unsigned((frame.color >> IM_COL32_R_SHIFT) & 0xFF);
+        w.Char(',');
+        w.Unsigned((frame.color >> IM_COL32_G_SHIFT) & 0xFF);
+        w.Char(',');
+        w.Unsigned((frame.color >> IM_COL32_B_SHIFT) & 0xFF);
+        w.Raw("],\"pos\":");
+        w.Pair(frame.position);
+        w.Raw(",\"size\":");
+        w.Pair(frame.size);
+        w.Raw(",\"title\":");
+        w.String(frame.title);
+        w.Char('}');
+    }
+    w.Raw("],");
+}
+
+} // namespace
+
 json BlendGraphDocument(Editor& editor)
 {
     json document = json::object();
     document["version"] = 1;
+    if (!editor.frames.empty())
+        document["frames"] = FramesDocument(editor.frames);
     json& nodes = document["nodes"]; // stays null for an empty graph
     {
         CurrentCanvas canvas(editor.context);
@@ -227,7 +270,9 @@ std::string BlendGraphText(const GraphSnapshot& graph)
     std::string text;
     text.reserve(64 + graph.nodes.size() * 160);
     TextWriter w(text);
-    w.Raw("{\"nodes\":");
+    w.Char('{');
+    WriteFrames(w, graph.frames);
+    w.Raw("\"nodes\":");
     if (graph.nodes.empty())
         w.Raw("null");
     else

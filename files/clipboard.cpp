@@ -33,6 +33,7 @@ std::string FragmentText(const Fragment& fragment)
     Editor scratch;
     scratch.nodes = fragment.nodes;
     scratch.links = fragment.links;
+    scratch.frames = fragment.frames;
     nodekit::SetCurrentEditor(scratch.context);
     for (size_t i = 0; i < fragment.nodes.size(); ++i)
         nodekit::SetNodePosition(fragment.nodes[i].id, fragment.positions[i]);
@@ -51,13 +52,14 @@ bool ReadFragment(std::string_view text, Fragment& fragment)
         fragment.positions.push_back(nodekit::GetNodePosition(node.id));
     fragment.nodes = std::move(scratch.nodes);
     fragment.links = std::move(scratch.links);
+    fragment.frames = std::move(scratch.frames);
     return true;
 }
 
 bool CopySelection(Editor& editor)
 {
-    const Fragment fragment = CopyNodes(editor, SelectedNodes(editor));
-    if (fragment.nodes.empty())
+    const Fragment fragment = CopyNodes(editor, SelectedNodes(editor), editor.SelectedFrames());
+    if (fragment.nodes.empty() && fragment.frames.empty())
         return false;
     ImGui::SetClipboardText(FragmentText(fragment).c_str());
     return true;
@@ -71,7 +73,7 @@ bool CutSelection(Editor& editor)
 bool PasteText(Editor& editor, std::string_view text, ImVec2 at)
 {
     Fragment fragment;
-    if (!ReadFragment(text, fragment) || fragment.nodes.empty())
+    if (!ReadFragment(text, fragment) || (fragment.nodes.empty() && fragment.frames.empty()))
         return false;
     const ImVec2 corner = FragmentCorner(fragment);
     if (!InsertFragment(editor, std::move(fragment), ImVec2(at.x - corner.x, at.y - corner.y)))
@@ -90,5 +92,5 @@ bool ClipboardHoldsNodes()
 {
     const char* text = ImGui::GetClipboardText();
     Fragment fragment;
-    return text && *text && ReadFragment(text, fragment) && !fragment.nodes.empty();
+    return text && *text && ReadFragment(text, fragment) && (!fragment.nodes.empty() || !fragment.frames.empty());
 }

@@ -131,6 +131,7 @@ void TakeGraphSnapshot(Editor& editor, GraphSnapshot& snapshot)
     snapshot.nodes.clear();
     snapshot.members.clear();
     snapshot.texts.clear();
+    snapshot.frames = editor.frames;
     snapshot.nodes.reserve(editor.nodes.size());
     snapshot.members.reserve(editor.nodes.size() * 4);
     snapshot.texts.reserve(editor.nodes.size() * 16);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "editor.h"
 #include "imgui.h"
 
-class Editor;
 
 struct GraphSnapshot
 {
@@ -45,6 +45,7 @@ struct GraphSnapshot
     std::vector<Node> nodes;     // in the editor's node order
     std::vector<Member> members; // of every node, one after the other
     std::string texts;           // the texts of every member, end to end
+    std::vector<GraphFrame> frames;
 
     std::string_view Text(const Member& member) const
     {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "blend_file.h"
 #include "editor.h"
@@ -40,6 +40,7 @@ struct StreamedNodes
     std::exception_ptr failure;
     std::string parseError; // the JSON library's text, when the bytes are not JSON
     bool nodesMember = false; // the document has a "nodes" member
+    nlohmann::json frames;    // the document's "frames", read once the nodes are in
 };
 
 enum class StreamResult

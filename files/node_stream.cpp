@@ -49,11 +49,18 @@ public:
             return true;
         }
         nodesMember_ = name == "nodes";
+        framesMember_ = name == "frames";
         if (nodesMember_)
         {
             if (nodesSeen_)
                 return Unusual();
             nodesSeen_ = true;
+        }
+        if (framesMember_)
+        {
+            if (framesSeen_)
+                return Unusual();
+            framesSeen_ = true;
         }
         return true;
     }
@@ -100,6 +107,13 @@ private:
             place_ = Place::Root;
             return true;
         case Place::Root:
+            if (framesMember_)
+            {
+                // Frames are few: their value is kept whole.
+                out_.frames = json(type);
+                building_.push_back(&out_.frames);
+                return true;
+            }
             if (!nodesMember_)
                 break;
             if (type != json::value_t::array)
@@ -128,8 +142,10 @@ private:
         if (!building_.empty())
         {
             building_.pop_back();
-            if (building_.empty())
+            if (building_.empty() && place_ == Place::Nodes)
                 ReadNode();
+            else if (building_.empty())
+                framesMember_ = false;
             return true;
         }
         place_ = place_ == Place::Nodes ? Place::Root : Place::Done;
@@ -149,6 +165,11 @@ private:
         // A document that is a lone value; a "nodes" that is null or a lone
         // value holds no node, and the elements of "nodes" that are not objects
         // are none either.
+        if (place_ == Place::Root && framesMember_)
+        {
+            out_.frames = std::move(value);
+            framesMember_ = false;
+        }
         return place_ == Place::Document ? Unusual() : true;
     }
 
@@ -197,6 +218,8 @@ private:
     Place place_ = Place::Document;
     bool nodesMember_ = false; // the value coming is the document's "nodes"
     bool nodesSeen_ = false;
+    bool framesMember_ = false; // the value coming, or being built, is its "frames"
+    bool framesSeen_ = false;
     int64_t skipped_ = 0;      // depth inside a value that is not read
     json node_;                // the node object being built
     std::vector<json*> building_; // its open containers, innermost last

@@ -70,6 +70,8 @@ json ConflictJson(const MergeConflict& conflict)
         object["deleted"] = {{"feeds", feeds}, {"in", conflict.deletedInOurs ? "ours" : "theirs"}};
         break;
     }
+    case MergeConflict::Kind::Frame:
+        break;
     }
     return object;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "frames.h"
 #include "graph_text.h"
 #include "match.h"
 
@@ -82,5 +83,6 @@ std::vector<std::string> DiffTrees(const Tree& older, const Tree& newer)
     }
     LostLinks(older, newer, matching.newOf, "unlinked ", lines);
     LostLinks(newer, older, matching.oldOf, "linked ", lines);
+    DiffFrames(older.frames, newer.frames, lines);
     return lines;
 }

@@ -1,5 +1,7 @@
 #include "graph_text.h"
 
+#include "frames.h"
+
 std::string ValuesText(const TreeNode& node)
 {
     std::string text;
@@ -33,5 +35,6 @@ std::string TreeText(const Tree& tree)
     std::string text;
     for (size_t i = 0; i < tree.nodes.size(); ++i)
         text += NodeLine(tree, i) + '\n';
+    text += FramesText(tree.frames);
     return text;
 }

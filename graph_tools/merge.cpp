@@ -3,6 +3,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "frames.h"
 #include "graph_text.h"
 #include "match.h"
 
@@ -49,6 +50,15 @@ public:
         for (const Entry& entry : entries_)
             if (entry.fate == Entry::Fate::Removed)
                 outcome_.removed.push_back(RemovedNode(entry));
+        std::vector<std::string> frameConflicts;
+        MergeFrames(TreeOf(Base).frames, TreeOf(Ours).frames, TreeOf(Theirs).frames, outcome_.merged.frames,
+                    frameConflicts);
+        for (std::string& text : frameConflicts)
+        {
+            MergeConflict& conflict = outcome_.conflicts.emplace_back();
+            conflict.kind = MergeConflict::Kind::Frame;
+            conflict.text = std::move(text);
+        }
         return std::move(outcome_);
     }
 

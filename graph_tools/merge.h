@@ -21,6 +21,7 @@ struct MergeConflict
         Value,    // both set one value differently
         Input,    // both linked one input differently (or one of them unlinked it)
         Deleted,  // one side deleted the node, the other changed it
+        Frame,    // both changed a frame differently, or one deleted it and the other changed it: only `text`
     };
     Kind kind = Kind::Position;
     int node = -1;

@@ -38,6 +38,7 @@ Tree TreeOfEditor(Editor& editor)
         placeOf.emplace(snapshot.nodes[i].id, static_cast<int>(i));
 
     Tree tree;
+    tree.frames = snapshot.frames;
     tree.nodes.resize(snapshot.nodes.size());
     const GraphSnapshot::Member* member = snapshot.members.data();
     for (size_t i = 0; i < snapshot.nodes.size(); ++i)
@@ -86,6 +87,7 @@ bool ReadTree(const std::filesystem::path& path, Tree& tree, std::string& error,
 std::string TreeFileText(const Tree& tree)
 {
     GraphSnapshot snapshot;
+    snapshot.frames = tree.frames;
     snapshot.nodes.reserve(tree.nodes.size());
     for (size_t i = 0; i < tree.nodes.size(); ++i)
     {

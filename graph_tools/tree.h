@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "editor.h"
 #include "imgui.h"
 
 class Editor;
@@ -43,6 +44,7 @@ struct TreeNode
 struct Tree
 {
     std::vector<TreeNode> nodes; // file order: node i has file id i + 1
+    std::vector<GraphFrame> frames; // frames.h
 };
 
 // The tree of the graph `editor` holds (what a save would write).

@@ -144,6 +144,8 @@ void FinishCanvasDrawing(EditorContext& ed)
 
     ed.layers.Use(drawList, ed.simpleChannel);
     ed.channelOrder.clear();
+    if (ed.regionsChannel >= 0)
+        ed.channelOrder.push_back(ed.regionsChannel);
     ed.channelOrder.push_back(ed.linksChannel);
     ed.channelOrder.push_back(ed.simpleChannel);
     ed.raisedNodes.clear();

@@ -29,6 +29,8 @@ const ImRect& ContentBounds(EditorContext& ed)
         for (const NodeData& node : ed.nodes)
             if (node.alive && !node.deleted)
                 picture.bounds.Add(node.Rect());
+        for (const Region& region : ed.regions)
+            picture.bounds.Add(ImRect(region.min, region.max));
         picture.boundsVersion = version;
     }
     return picture.bounds;
@@ -166,13 +168,20 @@ void Minimap(const ImVec2& unscaledSize)
 
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     drawList->AddRectFilled(rect.Min, rect.Max, kBackground, 4.0f);
-    for (const MinimapRun& run : picture.runs)
-        drawList->AddRectFilled(rect.Min + ImVec2(run.x0, run.y0), rect.Min + ImVec2(run.x1, run.y1), run.color);
     const ImRect& content = picture.content;
     const bool hasContent = content.Min.x <= content.Max.x;
     auto toMinimap = [&](ImVec2 canvas) {
         return rect.Min + picture.offset + (canvas - content.Min) * picture.scale;
     };
+    // Regions are few: drawn as they are, beneath the nodes' picture.
+    for (const Region& region : ed.regions)
+    {
+        const ImVec2 min = toMinimap(region.min), max = toMinimap(region.max);
+        drawList->AddRectFilled(min, max, (region.color & ~IM_COL32_A_MASK) | IM_COL32(0, 0, 0, 90));
+        drawList->AddRect(min, max, region.color | IM_COL32_A_MASK);
+    }
+    for (const MinimapRun& run : picture.runs)
+        drawList->AddRectFilled(rect.Min + ImVec2(run.x0, run.y0), rect.Min + ImVec2(run.x1, run.y1), run.color);
     if (hasContent)
     {
         ImRect view(toMinimap(ed.viewRect.Min), toMinimap(ed.viewRect.Max));

@@ -241,8 +241,27 @@ bool NodeDragEnded();
 // pans and zooms through it. Between Suspend and Resume, every frame it is
 // shown. Its picture is redrawn only when the nodes or links change.
 void Minimap(const ImVec2& size = ImVec2(240, 160));
-// Whether every node lies within the view.
+// Whether every node (and region) lies within the view.
 bool IsContentInView();
+
+// Regions: rectangles the caller draws beneath every link and node, such as
+// frames around groups of nodes. They count as content: framing everything,
+// the lowest zoom, IsContentInView and the minimap (which shows each in its
+// colour) take them in, and a selected one is framed with the selected
+// nodes (F, NavigateToSelection). The kit keeps a copy: set them again
+// whenever they change.
+struct Region
+{
+    ImVec2 min, max; // canvas
+    ImU32 color = 0;
+    bool selected = false;
+};
+void SetRegions(const Region* regions, int count);
+// Between BeginRegions and EndRegions (inside Begin and End, outside a
+// node) the draw list paints beneath every link and node, in canvas
+// coordinates: where regions are drawn. A frame without it pays nothing for it.
+ImDrawList* BeginRegions();
+void EndRegions();
 
 // The view.
 ImVec2 CanvasToScreen(const ImVec2& canvas);

@@ -308,6 +308,8 @@ struct EditorContext
     uint64_t shapeChanges = 1;
     uint64_t boundsStamp = 0;
     ImRect contentBounds;
+    // The caller's regions beneath the nodes; a change of them counts as a change of shape.
+    std::vector<Region> regions;
     int queryStamp = 0;
     std::vector<int> nodeMarks, linkMarks; // per pool index: the query that last named it
     std::vector<int> pinScratch;
@@ -377,6 +379,7 @@ struct EditorContext
     int vtxStart = 0;
     std::vector<int> screenVtxRanges; // pairs [begin, end) drawn while suspended
     int linksChannel = -1, simpleChannel = -1, topChannel = -1, screenChannel = -1;
+    int regionsChannel = -1; // beneath the links, made in a frame that draws regions
     int hiddenChannel = -1; // never merged: what a node drawn as a plain box painted
     int resumeChannel = -1;
     std::vector<int> visibleLinks; // submitted this frame and on screen

@@ -34,7 +34,20 @@ ImRect NodeBounds(const EditorContext& ed, bool selectedOnly)
     for (const NodeData& node : ed.nodes)
         if (node.alive && !node.deleted && (!selectedOnly || node.selected))
             bounds.Add(node.Rect());
+    for (const Region& region : ed.regions)
+        if (!selectedOnly || region.selected)
+            bounds.Add(ImRect(region.min, region.max));
     return bounds;
+}
+
+bool HasSelection(const EditorContext& ed)
+{
+    if (!ed.selectedNodes.empty())
+        return true;
+    for (const Region& region : ed.regions)
+        if (region.selected)
+            return true;
+    return false;
 }
 
 const ImRect& ContentBounds(EditorContext& ed)
@@ -125,7 +138,7 @@ void Navigate(EditorContext& ed)
     // F frames the selection, or everything.
     if ((ed.hovered || ed.focused) && !IsTextFieldActive() && !io.KeyCtrl && !io.KeyAlt && !io.KeySuper &&
         ImGui::IsKeyPressed(ImGuiKey_F, false))
-        ed.navigateRequest = ed.selectedNodes.empty() ? 1 : 2;
+        ed.navigateRequest = HasSelection(ed) ? 2 : 1;
     ApplyNavigateRequest(ed);
 }
 
@@ -167,7 +180,7 @@ void ApplyNavigateRequest(EditorContext& ed)
     }
     if (ed.navigateRequest == 0 || !ed.hasScreen)
         return;
-    const bool selection = ed.navigateRequest == 2 && !ed.selectedNodes.empty();
+    const bool selection = ed.navigateRequest == 2 && HasSelection(ed);
     Frame(ed, selection ? NodeBounds(ed, true) : ContentBounds(ed));
     ed.navigateRequest = 0;
 }
@@ -362,6 +375,7 @@ void Begin(const char* id, const ImVec2& size)
     ed.topChannel = ed.layers.Add();
     ed.screenChannel = ed.layers.Add();
     ed.hiddenChannel = ed.layers.Add();
+    ed.regionsChannel = -1;
     ed.vtxStart = drawList->VtxBuffer.Size;
     ed.canvasCursor = ed.origin;
     EnterCanvas(ed);
@@ -558,5 +572,35 @@ void NavigateToSelection()
     if (!ed.inBegin)
         ApplyNavigateRequest(ed);
 }
+
+void SetRegions(const Region* regions, int count)
+{
+    EditorContext& ed = Current();
+    bool same = static_cast<int>(ed.regions.size()) == count;
+    for (int i = 0; same && i < count; ++i)
+    {
+        const Region& a = ed.regions[static_cast<size_t>(i)];
+        const Region& b = regions[i];
+        same = a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y &&
+               a.color == b.color && a.selected == b.selected;
+    }
+    if (same)
+        return;
+    ed.regions.assign(regions, regions + count);
+    ++ed.shapeChanges; // the content's bounds and the minimap's picture
+}
+
+ImDrawList* BeginRegions()
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.inBegin && !ed.suspended && ed.currentNode < 0 && "nodekit: BeginRegions outside Begin/End or in a node");
+    ImDrawList* drawList = ed.window->DrawList;
+    if (ed.regionsChannel < 0)
+        ed.regionsChannel = ed.layers.Add();
+    ed.layers.Use(drawList, ed.regionsChannel);
+    return drawList;
+}
+
+void EndRegions() { UseTopLayer(Current()); }
 
 } // namespace nodekit

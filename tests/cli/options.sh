@@ -77,6 +77,18 @@ cmp -s bad.bt "$data/malformed.bt" || fail "--format changed a file it refused"
 run 1 'settings.json: not a blend tree: the document has no "nodes"' "" --format settings.json
 [ "$(cat settings.json)" = '{"theme":"dark"}' ] || fail "--format rewrote a file that is no blend tree"
 
+# --arrange: each tree laid out toward its actor, which stays, and rewritten as --format does.
+cp "$data/example.bt" arranged.bt
+run 0 "arranged.bt: arranged" "" --arrange arranged.bt
+run 0 "anim at (*, 256) file=\"\" syncId=0; speedMod <- fixed_val at (-*, *)
+actor at (1056, 256); input <- anim at (*, 256)
+fixed_val at (-*, *) val=0.5" "" --text arranged.bt
+run 0 "" "" --arrange arranged.bt
+run 1 "bad.bt: Failed to parse blend graph file. Error: *" "" --arrange bad.bt
+cmp -s bad.bt "$data/malformed.bt" || fail "--arrange changed a file it refused"
+run 2 "" "pelmora: --arrange goes with no other tool; see 'pelmora --help'" --arrange --format good.bt
+run 2 "" "pelmora: --arrange needs at least one file; see 'pelmora --help'" --arrange
+
 # --lint: a sound tree gives no line; one line per problem, exit 1 on an error.
 # Warnings alone leave the exit code at 0.
 run 0 'good.bt: anim at (16, 256): warning: its "File" is empty: it names no file' "" --lint good.bt

@@ -77,14 +77,16 @@ TEST_F(ClipboardTest, PasteRefusesWhatTheReaderRefuses)
         EXPECT_FALSE(PasteText(editor, text, ImVec2(10, 10))) << text;
         unchanged(text);
     }
-    // The reader's unusual documents: pasted exactly when they load with nodes.
+    // The reader's unusual documents: pasted exactly when they load with nodes or frames.
     for (const char* document : UnusualDocuments())
     {
         Editor reader;
-        const bool loads = ParseBlendGraph(reader, document).result == LoadResult::Loaded && !reader.nodes.empty();
-        const size_t count = editor.nodes.size();
+        const bool loads = ParseBlendGraph(reader, document).result == LoadResult::Loaded &&
+                           (!reader.nodes.empty() || !reader.frames.empty());
+        const size_t count = editor.nodes.size(), frames = editor.frames.size();
         EXPECT_EQ(PasteText(editor, document, ImVec2(10, 10)), loads) << document;
         EXPECT_EQ(editor.nodes.size(), count + (loads ? reader.nodes.size() : 0)) << document;
+        EXPECT_EQ(editor.frames.size(), frames + (loads ? reader.frames.size() : 0)) << document;
     }
 }
 

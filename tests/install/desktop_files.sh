@@ -89,7 +89,7 @@ page=$(MANWIDTH=80 man --warnings -l "$share/man/man1/pelmora.1.gz" 2>"$work/man
 for heading in NAME SYNOPSIS OPTIONS "THE WINDOW" "KEYS AND MOUSE" "EXIT STATUS"; do
   grep -q "^$heading" <<<"$page" || fail "the manual page has no $heading section"
 done
-for option in --check --format --render --size --text --diff --merge --help --version; do
+for option in --check --format --arrange --render --size --text --diff --merge --help --version; do
   grep -q -- "^ *$option" <<<"$page" || fail "the manual page does not explain $option"
 done
 grep -q "Pelmora $version" <<<"$page" || fail "the manual page does not name version $version"
