@@ -69,8 +69,8 @@ void ShowConflictsList()
                 editor->onWideText(text.data(), text.data() + text.size()); // bone and clip names in any script
             const std::string line(text);
             if (ImGui::Selectable(line.c_str()))
-                if (const uint64_t node = NodeIdOf(*editor, *conflicts, conflict.node))
-                    editor->ShowNode(node);
+                if (const uint64_t item = ItemIdOf(*editor, *conflicts, k))
+                    editor->ShowItem(item);
             ImGui::PopID();
         }
         if (open > static_cast<size_t>(listed))

@@ -22,6 +22,42 @@ Node* NodeOf(Editor& editor, const MergeConflicts& conflicts, int node)
     return id ? editor.FindNode(id) : nullptr;
 }
 
+GraphFrame* FrameOf(Editor& editor, const MergeConflicts& conflicts, int frame)
+{
+    if (frame < 0 || static_cast<size_t>(frame) >= conflicts.frameIds.size())
+        return nullptr;
+    return editor.FindFrame(conflicts.frameIds[static_cast<size_t>(frame)]);
+}
+
+// Gives a frame conflict the side chosen. Ours' side of a deletion is the
+// graph as the merge left it: the frame gone, or kept.
+void ChooseFrameSide(Editor& editor, const MergeConflicts& conflicts, const MergeConflict& c, bool theirs)
+{
+    using Part = MergeConflict::FramePart;
+    GraphFrame* frame = FrameOf(editor, conflicts, c.frame);
+    if (c.part == Part::Deleted)
+    {
+        const GraphFrame& kept = c.theirsFrame;
+        if (theirs && c.deletedInOurs)
+            editor.AddFrame(kept.position, kept.size, kept.title, kept.color);
+        else if (theirs && frame)
+            editor.EraseFrames({frame->id});
+        return;
+    }
+    if (!frame)
+        return;
+    const GraphFrame& side = theirs ? c.theirsFrame : c.oursFrame;
+    switch (c.part)
+    {
+    case Part::Title: frame->title = side.title; break;
+    case Part::Place: frame->position = side.position; break;
+    case Part::Size: frame->size = side.size; break;
+    case Part::Color: frame->color = side.color; break;
+    case Part::Deleted: break;
+    }
+    editor.TouchFrames();
+}
+
 Pin* InputOf(Node& node, const PinSpec* spec)
 {
     for (Pin& pin : node.inputs)
@@ -103,13 +139,16 @@ std::shared_ptr<const MergeConflicts> ConflictsOfLoadedFile(Editor& editor, std:
     for (const Node& node : editor.nodes)
         types.push_back(node.type);
     auto conflicts = std::make_shared<MergeConflicts>();
-    if (!ReadConflictRecord(bytes, types, GraphFingerprint(BlendGraphText(editor)), conflicts->record))
+    if (!ReadConflictRecord(bytes, types, editor.frames.size(), GraphFingerprint(BlendGraphText(editor)),
+                            conflicts->record))
         return nullptr;
     conflicts->settled.assign(conflicts->record.conflicts.size(), false);
     // The file's nodes keep their order: the record's node k is the editor's.
     for (const Node& node : editor.nodes)
         conflicts->nodeIds.push_back(node.id);
     conflicts->nodeIds.resize(editor.nodes.size() + conflicts->record.removed.size(), 0);
+    for (const GraphFrame& frame : editor.frames)
+        conflicts->frameIds.push_back(frame.id);
     return conflicts;
 }
 
@@ -127,6 +166,15 @@ uint64_t NodeIdOf(Editor& editor, const MergeConflicts& conflicts, int node)
         return 0;
     const uint64_t id = conflicts.nodeIds[static_cast<size_t>(node)];
     return id && editor.FindNode(id) ? id : 0;
+}
+
+uint64_t ItemIdOf(Editor& editor, const MergeConflicts& conflicts, size_t conflict)
+{
+    const MergeConflict& c = conflicts.record.conflicts[conflict];
+    if (c.kind != MergeConflict::Kind::Frame)
+        return NodeIdOf(editor, conflicts, c.node);
+    const GraphFrame* frame = FrameOf(editor, conflicts, c.frame);
+    return frame ? frame->id : 0;
 }
 
 bool CanUseTheirs(Editor& editor, const MergeConflicts& conflicts, size_t conflict)
@@ -165,8 +213,7 @@ std::shared_ptr<const MergeConflicts> ChooseSide(Editor& editor, const MergeConf
         else if (theirs && !c.deletedInOurs && node)
             DeleteNode(editor, *node);
         break;
-    case MergeConflict::Kind::Frame:
-        break;
+    case MergeConflict::Kind::Frame: ChooseFrameSide(editor, *chosen, c, theirs); break;
     }
     chosen->settled[conflict] = true;
     return chosen;
@@ -203,12 +250,30 @@ std::string DocumentText(Editor& editor, const MergeConflicts* conflicts)
     for (TreeNode& node : open.removed)
         for (TreeInput& input : node.inputs)
             input.source = renumber(input.source);
+    // Frames are named by their places in this save; one ours deleted by none.
+    std::unordered_map<uint64_t, int> framePlaceOf;
+    for (size_t i = 0; i < editor.frames.size(); ++i)
+        framePlaceOf.emplace(editor.frames[i].id, static_cast<int>(i));
     for (size_t k = 0; k < conflicts->record.conflicts.size(); ++k)
     {
         MergeConflict conflict = conflicts->record.conflicts[k];
+        if (conflicts->settled[k])
+            continue;
+        if (conflict.kind == MergeConflict::Kind::Frame)
+        {
+            if (conflict.frame >= 0)
+            {
+                const auto found = framePlaceOf.find(conflicts->frameIds[static_cast<size_t>(conflict.frame)]);
+                if (found == framePlaceOf.end())
+                    continue; // the frame was deleted since
+                conflict.frame = found->second;
+            }
+            open.conflicts.push_back(std::move(conflict));
+            continue;
+        }
         conflict.node = renumber(conflict.node);
-        if (conflicts->settled[k] || conflict.node < 0)
-            continue; // settled, or its node deleted since: nothing is left to choose
+        if (conflict.node < 0)
+            continue; // its node deleted since: nothing is left to choose
         conflict.oursSource = renumber(conflict.oursSource);
         conflict.theirsSource = renumber(conflict.theirsSource);
         std::vector<std::pair<int, const PinSpec*>> feeds;

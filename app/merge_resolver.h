@@ -24,6 +24,8 @@ struct MergeConflicts
     // Per node of the record (the graph's, then the removed ones): its id
     // in the editor, 0 while it is not in the graph.
     std::vector<uint64_t> nodeIds;
+    // Per frame of the record's graph: its id in the editor.
+    std::vector<uint64_t> frameIds;
 };
 
 // The conflicts of the document; null when it has none. A file opened
@@ -39,6 +41,9 @@ std::shared_ptr<const MergeConflicts> ConflictsOfLoadedFile(Editor& editor, std:
 size_t OpenConflicts(const MergeConflicts& conflicts);
 // The id in the editor of node `node` of the record when it is in the graph; 0 otherwise.
 uint64_t NodeIdOf(Editor& editor, const MergeConflicts& conflicts, int node);
+// The id in the editor of what conflict `conflict` concerns, a node or a
+// frame, when it is in the graph; 0 otherwise.
+uint64_t ItemIdOf(Editor& editor, const MergeConflicts& conflicts, size_t conflict);
 // Whether "Use Theirs" can be made: a link from a node that is not in the
 // graph (one ours deleted, not brought back) cannot.
 bool CanUseTheirs(Editor& editor, const MergeConflicts& conflicts, size_t conflict);
@@ -46,7 +51,9 @@ bool CanUseTheirs(Editor& editor, const MergeConflicts& conflicts, size_t confli
 // Gives conflict `conflict` the side chosen on the graph of `editor`: the
 // place, the value or the input's link of that side; for a node one side
 // deleted, "Use Theirs" deletes it (with its links) or brings it back as
-// theirs had it, with its links. "Use Ours" keeps or puts back ours' side.
+// theirs had it, with its links. For a frame: its title, place, size or
+// colour of that side; one side deleted: the frame gone, or kept (brought
+// back as theirs had it). "Use Ours" keeps or puts back ours' side.
 // The conflicts with this one settled.
 std::shared_ptr<const MergeConflicts> ChooseSide(Editor& editor, const MergeConflicts& conflicts, size_t conflict,
                                                  bool theirs);

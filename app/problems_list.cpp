@@ -55,7 +55,7 @@ void ShowProblemsList()
             const float width = ImGui::GetContentRegionAvail().x;
             if (node && ImGui::Selectable("##row", false, ImGuiSelectableFlags_AllowOverlap,
                                           ImVec2(width, ImGui::CalcTextSize(text.c_str(), nullptr, false, width).y)))
-                editor->ShowNode(problem.node);
+                editor->ShowItem(problem.node);
             if (node)
                 ImGui::SetCursorPos(start);
             ImGui::PushTextWrapPos(0.0f);

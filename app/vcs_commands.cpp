@@ -56,7 +56,7 @@ bool RecordsItsConflicts(const std::string& file)
     std::string error, bytes;
     ConflictRecord record;
     return ReadTree(ArgumentPath(file), tree, error, &bytes) && MayHoldConflicts(bytes) &&
-           ReadConflictRecord(bytes, TypesOf(tree), GraphFingerprint(TreeFileText(tree)), record);
+           ReadConflictRecord(bytes, TypesOf(tree), tree.frames.size(), GraphFingerprint(TreeFileText(tree)), record);
 }
 
 } // namespace

@@ -103,7 +103,7 @@ void Editor::MeasureNewNodes()
 bool Editor::WantsFrame() const
 {
     // A palette, a find step or a node to show asked for acts in the next frame.
-    if (layoutPending_ || selectAfterDraw_ || paletteRequested_ || findStep_ != 0 || nodeToShow_ != 0 || GraphChanged())
+    if (layoutPending_ || selectAfterDraw_ || paletteRequested_ || findStep_ != 0 || itemToShow_ != 0 || GraphChanged())
         return true;
     CurrentCanvas canvas(context);
     return nodekit::IsLayoutPending();

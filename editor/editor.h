@@ -239,10 +239,10 @@ public:
     bool FindOpen() const { return finder_.open; }
     bool FindFieldActive() const { return findFieldActive_; }
     const NodeFinder& Finder() const { return finder_; }
-    // Selects the node alone and brings it into view in the next frame: moved
-    // to the middle at the zoom the view has when it fits there, framed when
-    // it does not.
-    void ShowNode(uint64_t nodeId) { nodeToShow_ = nodeId; }
+    // Selects the node (or the frame) alone and brings it into view in the
+    // next frame: moved to the middle at the zoom the view has when it fits
+    // there, framed when it does not (a frame is always framed).
+    void ShowItem(uint64_t id) { itemToShow_ = id; }
 
     // The minimap in the canvas's lower-right corner: shown by itself while
     // the nodes reach beyond the view, until the user shows or hides it.
@@ -315,7 +315,7 @@ private:
     void ShowEmptyCanvasHint();
     // The step asked for, while the canvas is current and not suspended.
     void HandleFindStep();
-    // The node ShowNode asked for, likewise.
+    // The node or frame ShowItem asked for, likewise.
     void HandleShowRequest();
     void ShowFindBar();
     void ShowMinimap();
@@ -393,7 +393,7 @@ private:
     bool paletteRequested_ = false;
     NodeFinder finder_;
     int findStep_ = 0; // +1 next, -1 previous
-    uint64_t nodeToShow_ = 0;
+    uint64_t itemToShow_ = 0;
     bool findFieldActive_ = false;
     enum class MinimapChoice { Auto, Shown, Hidden } minimapChoice_ = MinimapChoice::Auto;
     bool minimapShown_ = false; // as of the last frame

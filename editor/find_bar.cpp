@@ -28,16 +28,7 @@ void Editor::HandleFindStep()
     if (step == 0 || !finder_.open)
         return;
     if (const uint64_t id = finder_.Step(*this, step > 0))
-    {
-        if (FindFrame(id))
-        {
-            nodekit::ClearSelection();
-            selectedFrames_.assign(1, id); // the canvas hears of it before the view moves
-            nodekit::NavigateToSelection();
-        }
-        else
-            ShowNode(id);
-    }
+        ShowItem(id);
 }
 
 void Editor::ShowFindBar()

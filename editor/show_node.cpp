@@ -1,5 +1,5 @@
-// Bringing one node into view, for whatever names a node to go to: the find
-// bar's steps, the Problems list.
+// Bringing one node or frame into view, for whatever names one to go to: the
+// find bar's steps, the Problems list, the Conflicts list.
 #define IMGUI_DEFINE_MATH_OPERATORS
 #include "editor.h"
 #include "nodekit.h"
@@ -13,9 +13,18 @@ constexpr float kFitShare = 0.9f;
 
 void Editor::HandleShowRequest()
 {
-    const uint64_t id = nodeToShow_;
-    nodeToShow_ = 0;
-    if (id == 0 || !FindNode(id))
+    const uint64_t id = itemToShow_;
+    itemToShow_ = 0;
+    if (id == 0)
+        return;
+    if (FindFrame(id))
+    {
+        nodekit::ClearSelection();
+        selectedFrames_.assign(1, id); // the canvas hears of it before the view moves
+        nodekit::NavigateToSelection();
+        return;
+    }
+    if (!FindNode(id))
         return;
     nodekit::ClearSelection();
     selectedFrames_.clear();

@@ -21,9 +21,16 @@ ImVec2 ReadPair(const json& frame, const char* key)
     return ImVec2(x, y);
 }
 
-ImU32 ReadColor(const json& frame)
+} // namespace
+
+json FrameColorJson(ImU32 color)
 {
-    const json& color = MemberOrNull(frame, "color");
+    return json::array({(color >> IM_COL32_R_SHIFT) & 0xFF, (color >> IM_COL32_G_SHIFT) & 0xFF,
+                        (color >> IM_COL32_B_SHIFT) & 0xFF});
+}
+
+ImU32 FrameColorFromJson(const json& color)
+{
     if (color.is_null())
         return FrameColors().front().color;
     int channels[3];
@@ -36,32 +43,32 @@ ImU32 ReadColor(const json& frame)
     return IM_COL32(channels[0], channels[1], channels[2], 255);
 }
 
-void ReadFrame(Editor& editor, const json& object)
+json FrameJson(const GraphFrame& frame)
 {
-    const json& title = MemberOrNull(object, "title");
-    const ImVec2 position = ReadPair(object, "pos");
-    const ImVec2 size = ReadPair(object, "size");
-    if (!(size.x > 0) || !(size.y > 0))
-        throw LoadError("Frame size must be positive.");
-    const ImU32 color = ReadColor(object);
-    if (!editor.AddFrame(position, size, title.is_null() ? std::string() : title.get<std::string>(), color))
-        throw LoadError("[F] Frame ID exceeds maximum value.");
+    return {{"title", frame.title},
+            {"pos", json::array({FilePosition(frame.position.x), FilePosition(frame.position.y)})},
+            {"size", json::array({FilePosition(frame.size.x), FilePosition(frame.size.y)})},
+            {"color", FrameColorJson(frame.color)}};
 }
 
-} // namespace
+GraphFrame FrameFromJson(const json& object)
+{
+    GraphFrame frame;
+    const json& title = MemberOrNull(object, "title");
+    frame.position = ReadPair(object, "pos");
+    frame.size = ReadPair(object, "size");
+    if (!(frame.size.x > 0) || !(frame.size.y > 0))
+        throw LoadError("Frame size must be positive.");
+    frame.color = FrameColorFromJson(MemberOrNull(object, "color"));
+    frame.title = title.is_null() ? std::string() : title.get<std::string>();
+    return frame;
+}
 
 json FramesDocument(const std::vector<GraphFrame>& frames)
 {
     json list;
     for (const GraphFrame& frame : frames)
-    {
-        json& object = list.emplace_back(json::object());
-        object["title"] = frame.title;
-        object["pos"] = json::array({FilePosition(frame.position.x), FilePosition(frame.position.y)});
-        object["size"] = json::array({FilePosition(frame.size.x), FilePosition(frame.size.y)});
-        object["color"] = json::array({(frame.color >> IM_COL32_R_SHIFT) & 0xFF, (frame.color >> IM_COL32_G_SHIFT) & 0xFF,
-                                       (frame.color >> IM_COL32_B_SHIFT) & 0xFF});
-    }
+        list.push_back(FrameJson(frame));
     return list;
 }
 
@@ -71,5 +78,9 @@ void ReadFrames(Editor& editor, const json& frames)
         return;
     for (const json& element : frames)
         if (element.is_object())
-            ReadFrame(editor, element);
+        {
+            GraphFrame frame = FrameFromJson(element);
+            if (!editor.AddFrame(frame.position, frame.size, std::move(frame.title), frame.color))
+                throw LoadError("[F] Frame ID exceeds maximum value.");
+        }
 }

@@ -63,11 +63,11 @@ void CheckConflictRecord(std::string_view bytes, const Editor& editor, const std
     for (const Node& node : editor.nodes)
         types.push_back(node.type);
     ConflictRecord record;
-    if (!ReadConflictRecord(bytes, types, GraphFingerprint(saved), record))
+    if (!ReadConflictRecord(bytes, types, editor.frames.size(), GraphFingerprint(saved), record))
         return;
     const std::string written = TextWithConflicts(saved, editor.nodes.size(), record);
     ConflictRecord again;
-    Require(ReadConflictRecord(written, types, GraphFingerprint(saved), again) &&
+    Require(ReadConflictRecord(written, types, editor.frames.size(), GraphFingerprint(saved), again) &&
                 TextWithConflicts(saved, editor.nodes.size(), again) == written,
             "a record of conflicts does not read back as it was written", written);
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame_json.h"
 #include "json_values.h"
 
 using nlohmann::json;
@@ -44,8 +45,36 @@ json NodeJson(const TreeNode& node, int id)
     return object;
 }
 
+// The part of a frame that conflicts, both sides of it, under its name.
+json FramePartJson(const MergeConflict& conflict)
+{
+    auto sides = [&](auto field, auto write) {
+        return json{{"ours", write(conflict.oursFrame.*field)}, {"theirs", write(conflict.theirsFrame.*field)}};
+    };
+    const auto text = [](const std::string& title) { return title; };
+    switch (conflict.part)
+    {
+    case MergeConflict::FramePart::Title: return {{"title", sides(&GraphFrame::title, text)}};
+    case MergeConflict::FramePart::Place: return {{"moved", sides(&GraphFrame::position, PositionJson)}};
+    case MergeConflict::FramePart::Size: return {{"size", sides(&GraphFrame::size, PositionJson)}};
+    case MergeConflict::FramePart::Color: return {{"color", sides(&GraphFrame::color, FrameColorJson)}};
+    case MergeConflict::FramePart::Deleted:
+        if (conflict.deletedInOurs)
+            return {{"deleted", {{"in", "ours"}, {"theirs", FrameJson(conflict.theirsFrame)}}}};
+        return {{"deleted", {{"in", "theirs"}}}};
+    }
+    return json::object();
+}
+
 json ConflictJson(const MergeConflict& conflict)
 {
+    if (conflict.kind == MergeConflict::Kind::Frame)
+    {
+        json object = FramePartJson(conflict);
+        object["frame"] = IdOf(conflict.frame);
+        object["text"] = conflict.text;
+        return object;
+    }
     json object = {{"node", IdOf(conflict.node)}, {"text", conflict.text}};
     switch (conflict.kind)
     {
@@ -70,8 +99,7 @@ json ConflictJson(const MergeConflict& conflict)
         object["deleted"] = {{"feeds", feeds}, {"in", conflict.deletedInOurs ? "ours" : "theirs"}};
         break;
     }
-    case MergeConflict::Kind::Frame:
-        break;
+    case MergeConflict::Kind::Frame: break;
     }
     return object;
 }
@@ -119,7 +147,8 @@ ImVec2 Position(const json& value)
     return ImVec2(Coordinate(value[0]), Coordinate(value[1]));
 }
 
-// A node id of the record: a node of the graph or a removed one; -1 for 0 when `none` allows it.
+// A node id of the record: a node of the graph or a removed one; -1 for 0
+// when `none` allows it. Frames are named by their places so, from 1.
 int NodeOf(const json& value, size_t nodes, bool none)
 {
     if (!value.is_number_unsigned())
@@ -195,6 +224,83 @@ TreeNode RemovedNode(const json& object, size_t nodes)
     return node;
 }
 
+// "in" of a "deleted": whether ours deleted it.
+bool DeletedInOurs(const json& deleted)
+{
+    const std::string_view in = Text(Member(deleted, "in"));
+    if (in != "ours" && in != "theirs")
+        throw Malformed{};
+    return in == "ours";
+}
+
+// A place or a size of a frame; a size is more than nothing each way.
+ImVec2 FramePair(const json& value, bool size)
+{
+    const ImVec2 pair = Position(value);
+    if (!std::isfinite(pair.x) || !std::isfinite(pair.y) || (size && !(pair.x > 0 && pair.y > 0)))
+        throw Malformed{};
+    return pair;
+}
+
+ImU32 FrameColor(const json& value)
+{
+    if (!value.is_array() || value.size() != 3)
+        throw Malformed{};
+    return FrameColorFromJson(value);
+}
+
+// A conflict over frame "frame" of the graph's `frames` (0: one ours deleted).
+MergeConflict FrameConflict(const json& object, size_t frames)
+{
+    MergeConflict conflict;
+    conflict.kind = MergeConflict::Kind::Frame;
+    conflict.frame = NodeOf(Member(object, "frame"), frames, true);
+    conflict.text = std::string(Text(Member(object, "text")));
+    using Part = MergeConflict::FramePart;
+    auto sides = [&](const json& pair, auto field, auto read) {
+        conflict.oursFrame.*field = read(Member(pair, "ours"));
+        conflict.theirsFrame.*field = read(Member(pair, "theirs"));
+    };
+    const bool inGraph = conflict.frame >= 0;
+    if (const json* title = FindMember(object, "title"); title && inGraph)
+    {
+        conflict.part = Part::Title;
+        sides(*title, &GraphFrame::title, [](const json& value) { return std::string(Text(value)); });
+    }
+    else if (const json* moved = FindMember(object, "moved"); moved && inGraph)
+    {
+        conflict.part = Part::Place;
+        sides(*moved, &GraphFrame::position, [](const json& value) { return FramePair(value, false); });
+    }
+    else if (const json* size = FindMember(object, "size"); size && inGraph)
+    {
+        conflict.part = Part::Size;
+        sides(*size, &GraphFrame::size, [](const json& value) { return FramePair(value, true); });
+    }
+    else if (const json* color = FindMember(object, "color"); color && inGraph)
+    {
+        conflict.part = Part::Color;
+        sides(*color, &GraphFrame::color, FrameColor);
+    }
+    else if (const json* deleted = FindMember(object, "deleted"))
+    {
+        conflict.part = Part::Deleted;
+        conflict.deletedInOurs = DeletedInOurs(*deleted);
+        if (conflict.deletedInOurs == inGraph)
+            throw Malformed{}; // a frame ours deleted is not in the graph, and only such a one
+        if (conflict.deletedInOurs)
+        {
+            const json& theirs = Member(*deleted, "theirs");
+            if (!theirs.is_object())
+                throw Malformed{};
+            conflict.theirsFrame = FrameFromJson(theirs);
+        }
+    }
+    else
+        throw Malformed{};
+    return conflict;
+}
+
 MergeConflict Conflict(const json& object, size_t nodes, size_t graphNodes, const std::vector<const NodeType*>& types)
 {
     MergeConflict conflict;
@@ -229,10 +335,7 @@ MergeConflict Conflict(const json& object, size_t nodes, size_t graphNodes, cons
     else if (const json* deleted = FindMember(object, "deleted"))
     {
         conflict.kind = MergeConflict::Kind::Deleted;
-        const std::string_view in = Text(Member(*deleted, "in"));
-        if (in != "ours" && in != "theirs")
-            throw Malformed{};
-        conflict.deletedInOurs = in == "ours";
+        conflict.deletedInOurs = DeletedInOurs(*deleted);
         if (conflict.deletedInOurs == inGraph)
             throw Malformed{}; // a node ours deleted is among the removed, and only such a one
         const json& feeds = Member(*deleted, "feeds");
@@ -293,7 +396,7 @@ bool HoldsConflictsMember(std::string_view fileBytes)
 }
 
 bool ReadConflictRecord(std::string_view fileBytes, const std::vector<const NodeType*>& graphTypes,
-                        uint64_t graphFingerprint, ConflictRecord& record)
+                        size_t graphFrames, uint64_t graphFingerprint, ConflictRecord& record)
 {
     record = ConflictRecord();
     if (!MayHoldConflicts(fileBytes))
@@ -321,7 +424,8 @@ bool ReadConflictRecord(std::string_view fileBytes, const std::vector<const Node
         if (!list.is_array() || list.empty())
             throw Malformed{};
         for (const json& conflict : list)
-            record.conflicts.push_back(Conflict(conflict, nodes, graphNodes, types));
+            record.conflicts.push_back(FindMember(conflict, "frame") ? FrameConflict(conflict, graphFrames)
+                                                                    : Conflict(conflict, nodes, graphNodes, types));
         record.graph = graphFingerprint;
         return true;
     }
@@ -329,6 +433,9 @@ bool ReadConflictRecord(std::string_view fileBytes, const std::vector<const Node
     {
     }
     catch (const json::exception&)
+    {
+    }
+    catch (const LoadError&)
     {
     }
     record = ConflictRecord();

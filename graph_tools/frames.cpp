@@ -18,19 +18,38 @@ std::string ColorText(ImU32 color)
     return text;
 }
 
-bool SamePlace(ImVec2 a, ImVec2 b) { return a.x == b.x && a.y == b.y; }
+bool Same(const std::string& a, const std::string& b) { return a == b; }
+bool Same(ImVec2 a, ImVec2 b) { return a.x == b.x && a.y == b.y; }
+bool Same(ImU32 a, ImU32 b) { return a == b; }
 
-// One thing a frame holds, for the three-way merge.
-template <typename T, typename Same>
-bool Merge3(const T& base, const T& ours, const T& theirs, Same same, T& merged)
+// One part of a frame, for the three-way merge: false when both changed it differently.
+template <typename T>
+bool Merge3(const T& base, const T& ours, const T& theirs, T& merged)
 {
-    if (same(ours, theirs) || same(theirs, base))
+    if (Same(ours, theirs) || Same(theirs, base))
         merged = ours;
-    else if (same(ours, base))
+    else if (Same(ours, base))
         merged = theirs;
     else
         return false;
     return true;
+}
+
+MergeConflict& AddConflict(std::vector<MergeConflict>& conflicts, MergeConflict::FramePart part, int frame,
+                           std::string text)
+{
+    MergeConflict& conflict = conflicts.emplace_back();
+    conflict.kind = MergeConflict::Kind::Frame;
+    conflict.part = part;
+    conflict.frame = frame;
+    conflict.text = std::move(text);
+    return conflict;
+}
+
+std::string DeletedText(const GraphFrame& base, bool inOurs)
+{
+    return "conflict: frame " + Quoted(base.title) + ": deleted in " + (inOurs ? "ours" : "theirs") + ", changed in " +
+           (inOurs ? "theirs" : "ours");
 }
 
 } // namespace
@@ -65,7 +84,7 @@ std::vector<int> MatchFrames(const std::vector<GraphFrame>& older, const std::ve
     round([](const GraphFrame& a, const GraphFrame& b) { return SameFrame(a, b); });
     round([](const GraphFrame& a, const GraphFrame& b) { return a.title == b.title; });
     round([](const GraphFrame& a, const GraphFrame& b) {
-        return SamePlace(a.position, b.position) && SamePlace(a.size, b.size);
+        return Same(a.position, b.position) && Same(a.size, b.size);
     });
     return newOf;
 }
@@ -88,9 +107,9 @@ void DiffFrames(const std::vector<GraphFrame>& older, const std::vector<GraphFra
         const std::string name = "frame " + Quoted(after.title);
         if (before.title != after.title)
             lines.push_back("renamed frame " + Quoted(before.title) + " -> " + Quoted(after.title));
-        if (!SamePlace(before.position, after.position))
+        if (!Same(before.position, after.position))
             lines.push_back("moved " + name + ' ' + PositionText(before.position) + " -> " + PositionText(after.position));
-        if (!SamePlace(before.size, after.size))
+        if (!Same(before.size, after.size))
             lines.push_back("resized " + name + ' ' + SizeText(before.size) + " -> " + SizeText(after.size));
         if (before.color != after.color)
             lines.push_back("recoloured " + name + ' ' + ColorText(before.color) + " -> " + ColorText(after.color));
@@ -102,8 +121,9 @@ void DiffFrames(const std::vector<GraphFrame>& older, const std::vector<GraphFra
 
 void MergeFrames(const std::vector<GraphFrame>& base, const std::vector<GraphFrame>& ours,
                  const std::vector<GraphFrame>& theirs, std::vector<GraphFrame>& merged,
-                 std::vector<std::string>& conflicts)
+                 std::vector<MergeConflict>& conflicts)
 {
+    using Part = MergeConflict::FramePart;
     const std::vector<int> oursOf = MatchFrames(base, ours), theirsOf = MatchFrames(base, theirs);
     const std::vector<int> sameAdded = MatchFrames(ours, theirs);
     std::vector<int> baseOfOurs(ours.size(), -1), baseOfTheirs(theirs.size(), -1);
@@ -114,52 +134,54 @@ void MergeFrames(const std::vector<GraphFrame>& base, const std::vector<GraphFra
         if (theirsOf[b] >= 0)
             baseOfTheirs[static_cast<size_t>(theirsOf[b])] = static_cast<int>(b);
     }
-    const auto sameText = [](const std::string& a, const std::string& b) { return a == b; };
-    const auto samePlace = [](ImVec2 a, ImVec2 b) { return SamePlace(a, b); };
-    const auto sameColor = [](ImU32 a, ImU32 b) { return a == b; };
 
-    // A frame one side deleted: gone, unless the other changed it.
+    // A frame ours deleted: gone, unless theirs changed it; then the
+    // conflict keeps theirs' frame, to bring back.
     for (size_t b = 0; b < base.size(); ++b)
-    {
-        const bool inOurs = oursOf[b] >= 0, inTheirs = theirsOf[b] >= 0;
-        if (inOurs == inTheirs)
-            continue;
-        const GraphFrame& kept = inOurs ? ours[static_cast<size_t>(oursOf[b])] : theirs[static_cast<size_t>(theirsOf[b])];
-        if (!SameFrame(kept, base[b]))
-            conflicts.push_back("conflict: frame " + Quoted(base[b].title) + ": deleted in " + (inOurs ? "theirs" : "ours") +
-                                ", changed in " + (inOurs ? "ours" : "theirs"));
-    }
+        if (oursOf[b] < 0 && theirsOf[b] >= 0 && !SameFrame(theirs[static_cast<size_t>(theirsOf[b])], base[b]))
+        {
+            MergeConflict& conflict = AddConflict(conflicts, Part::Deleted, -1, DeletedText(base[b], true));
+            conflict.deletedInOurs = true;
+            conflict.theirsFrame = theirs[static_cast<size_t>(theirsOf[b])];
+        }
     for (size_t o = 0; o < ours.size(); ++o)
     {
         const int b = baseOfOurs[o];
+        const int place = static_cast<int>(merged.size());
         if (b < 0)
         {
             merged.push_back(ours[o]); // added by ours
             continue;
         }
+        const GraphFrame& was = base[static_cast<size_t>(b)];
+        const GraphFrame& mine = ours[o];
         const int t = theirsOf[static_cast<size_t>(b)];
         if (t < 0)
         {
-            // Deleted by theirs: gone, unless ours changed it (a conflict
-            // above), when ours' side stays until it is settled.
-            if (!SameFrame(ours[o], base[static_cast<size_t>(b)]))
-                merged.push_back(ours[o]);
+            // Deleted by theirs: gone, unless ours changed it, when ours'
+            // side stays until the conflict is settled.
+            if (SameFrame(mine, was))
+                continue;
+            AddConflict(conflicts, Part::Deleted, place, DeletedText(was, false));
+            merged.push_back(mine);
             continue;
         }
-        const GraphFrame& was = base[static_cast<size_t>(b)];
-        const GraphFrame& mine = ours[o];
         const GraphFrame& other = theirs[static_cast<size_t>(t)];
         GraphFrame frame = mine;
         const std::string name = "conflict: frame " + Quoted(was.title) + ": ";
-        if (!Merge3(was.title, mine.title, other.title, sameText, frame.title))
-            conflicts.push_back(name + "titled " + Quoted(mine.title) + " in ours, " + Quoted(other.title) + " in theirs");
-        if (!Merge3(was.position, mine.position, other.position, samePlace, frame.position))
-            conflicts.push_back(name + "moved to " + PositionText(mine.position) + " in ours, " +
-                                PositionText(other.position) + " in theirs");
-        if (!Merge3(was.size, mine.size, other.size, samePlace, frame.size))
-            conflicts.push_back(name + "sized " + SizeText(mine.size) + " in ours, " + SizeText(other.size) + " in theirs");
-        if (!Merge3(was.color, mine.color, other.color, sameColor, frame.color))
-            conflicts.push_back(name + "colour " + ColorText(mine.color) + " in ours, " + ColorText(other.color) + " in theirs");
+        auto mergePart = [&](auto member, Part part, const char* verb, auto describe) {
+            if (Merge3(was.*member, mine.*member, other.*member, frame.*member))
+                return;
+            MergeConflict& conflict = AddConflict(conflicts, part, place,
+                                                  name + verb + describe(mine.*member) + " in ours, " +
+                                                      describe(other.*member) + " in theirs");
+            conflict.oursFrame.*member = mine.*member;
+            conflict.theirsFrame.*member = other.*member;
+        };
+        mergePart(&GraphFrame::title, Part::Title, "titled ", Quoted);
+        mergePart(&GraphFrame::position, Part::Place, "moved to ", PositionText);
+        mergePart(&GraphFrame::size, Part::Size, "sized ", SizeText);
+        mergePart(&GraphFrame::color, Part::Color, "colour ", ColorText);
         merged.push_back(frame);
     }
     // Added by theirs, unless ours added the very same.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor.h"
+#include "merge.h"
 
 // "frame \"Locomotion\" at (0, 200) size 900x420 colour #4678c8"
 std::string FrameLine(const GraphFrame& frame);
@@ -30,9 +31,10 @@ void DiffFrames(const std::vector<GraphFrame>& older, const std::vector<GraphFra
 
 // The three-way merge of the frames: a title, a place, a size or a colour
 // that one side changed comes from that side; both changing one differently,
-// or one deleting a frame the other changed, is a conflict (appended to
-// `conflicts` in --merge's form). Frames both sides added alike are kept
-// once. The merged frames are in ours' order, then those only theirs added.
+// or one deleting a frame the other changed, is a conflict of kind Frame,
+// appended to `conflicts`, and `merged` holds ours' side of it. Frames both
+// sides added alike are kept once. The merged frames (appended to an empty
+// `merged`) are in ours' order, then those only theirs added.
 void MergeFrames(const std::vector<GraphFrame>& base, const std::vector<GraphFrame>& ours,
                  const std::vector<GraphFrame>& theirs, std::vector<GraphFrame>& merged,
-                 std::vector<std::string>& conflicts);
+                 std::vector<MergeConflict>& conflicts);

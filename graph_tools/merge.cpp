@@ -50,15 +50,8 @@ public:
         for (const Entry& entry : entries_)
             if (entry.fate == Entry::Fate::Removed)
                 outcome_.removed.push_back(RemovedNode(entry));
-        std::vector<std::string> frameConflicts;
         MergeFrames(TreeOf(Base).frames, TreeOf(Ours).frames, TreeOf(Theirs).frames, outcome_.merged.frames,
-                    frameConflicts);
-        for (std::string& text : frameConflicts)
-        {
-            MergeConflict& conflict = outcome_.conflicts.emplace_back();
-            conflict.kind = MergeConflict::Kind::Frame;
-            conflict.text = std::move(text);
-        }
+                    outcome_.conflicts);
         return std::move(outcome_);
     }
 

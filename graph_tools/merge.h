@@ -21,7 +21,16 @@ struct MergeConflict
         Value,    // both set one value differently
         Input,    // both linked one input differently (or one of them unlinked it)
         Deleted,  // one side deleted the node, the other changed it
-        Frame,    // both changed a frame differently, or one deleted it and the other changed it: only `text`
+        Frame,    // both changed one part of a frame differently, or one deleted it and the other changed it
+    };
+    // What of a frame conflicts.
+    enum class FramePart
+    {
+        Title,
+        Place,
+        Size,
+        Color,
+        Deleted,
     };
     Kind kind = Kind::Position;
     int node = -1;
@@ -34,6 +43,14 @@ struct MergeConflict
     bool deletedInOurs = false;
     // Deleted in ours: the inputs that theirs' side links from the node.
     std::vector<std::pair<int, const PinSpec*>> feeds;
+    // Frame: `frame` is its place among the merged tree's frames, or -1 for
+    // one ours deleted (Deleted, deletedInOurs), which the merged tree lacks.
+    // The two frames hold each side's value of `part`, their other members
+    // left as a new GraphFrame has them; for a frame ours deleted,
+    // `theirsFrame` is the whole of theirs' frame.
+    FramePart part = FramePart::Title;
+    int frame = -1;
+    GraphFrame oursFrame, theirsFrame;
     std::string text; // "conflict: fixed_val at (-200, 700): val is 2 in ours, 3 in theirs"
 };
 

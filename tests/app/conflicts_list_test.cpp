@@ -2,12 +2,15 @@
 // opens with the Conflicts list; a click on a row frames its node, "Use
 // Ours" and "Use Theirs" choose (each a step Undo takes back), and a save
 // with none left writes the plain graph that git takes as resolved.
+#define IMGUI_DEFINE_MATH_OPERATORS
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app_fixture.h"
 #include "file_bytes.h"
+#include "frames.h"
 #include "history.h"
 #include "temp_folder.h"
 #include "tree_edits.h"
@@ -37,9 +40,13 @@ public:
         std::vector<TreeEdit> ours = kOursClean, theirs = kTheirsClean;
         ours.insert(ours.end(), {Delete(3), Set(4, "val", 2.0f)});
         theirs.insert(theirs.end(), {Set(3, "val", 1.0f), Set(4, "val", 3.0f)});
-        WriteFileBytes(folder / "base.bt", kLookalikes);
-        WriteFileBytes(folder / "theirs.bt", EditedVersion(kLookalikes, theirs));
-        WriteFileBytes(merged, EditedVersion(kLookalikes, ours));
+        MergeAndOpen(kLookalikes, ours, theirs);
+    }
+    void MergeAndOpen(const std::string& base, const std::vector<TreeEdit>& ours, const std::vector<TreeEdit>& theirs)
+    {
+        WriteFileBytes(folder / "base.bt", base);
+        WriteFileBytes(folder / "theirs.bt", EditedVersion(base, theirs));
+        WriteFileBytes(merged, EditedVersion(base, ours));
         std::ostringstream out, err;
         ASSERT_EQ(MergeFiles((folder / "base.bt").string(), merged, (folder / "theirs.bt").string(), "", out, err), 1)
             << out.str() << err.str();
@@ -174,6 +181,84 @@ TEST_F(ConflictsListTest, ASaveKeepsTheConflictsLeftForTheNextOpening)
     resolved.insert(resolved.end(), kTheirsClean.begin(), kTheirsClean.end());
     resolved.insert(resolved.end(), {Set(4, "val", 2.0f), Delete(3)});
     EXPECT_EQ(FileBytes(merged), EditedVersion(kLookalikes, resolved));
+}
+
+// Frames: a frame both moved, one ours deleted and theirs recoloured, one
+// theirs deleted and ours resized.
+TEST_F(ConflictsListTest, FrameConflictsAreShownSettledUndoneAndSavedAsTheResolvedGraph)
+{
+    const ImU32 red = IM_COL32(190, 70, 70, 255);
+    const std::string base = EditedVersion(kLookalikes, {AddFrame("Legs", ImVec2(20000, 15000), ImVec2(600, 300)),
+                                                         AddFrame("Arms", ImVec2(0, 0), ImVec2(500, 200)),
+                                                         AddFrame("Head", ImVec2(0, -400), ImVec2(400, 200))});
+    auto moveLegs = [](ImVec2 to) { return EditFrame("Legs", [=](GraphFrame& f) { f.position = to; }); };
+    const TreeEdit widenHead = EditFrame("Head", [](GraphFrame& f) { f.size.x = 450; });
+    MergeAndOpen(base, {moveLegs(ImVec2(20010, 15000)), DeleteFrame("Arms"), widenHead},
+                 {moveLegs(ImVec2(19990, 15040)), EditFrame("Arms", [=](GraphFrame& f) { f.color = red; }),
+                  DeleteFrame("Head")});
+    const char* const arms = "frame \"Arms\": deleted in ours, changed in theirs";
+    const char* const legs = "frame \"Legs\": moved to (20010, 15000) in ours, (19990, 15040) in theirs";
+    const char* const head = "frame \"Head\": deleted in theirs, changed in ours";
+    ASSERT_EQ(editor->frames.size(), 2u) << "ours deleted Arms";
+    EXPECT_TRUE(Listed("3 merge conflicts"));
+    EXPECT_TRUE(Listed(arms));
+    EXPECT_TRUE(Listed(legs));
+    EXPECT_TRUE(Listed(head));
+
+    // The row selects the frame and brings it into view, far as it is.
+    GraphFrame& legsFrame = FrameTitled(*editor, "Legs");
+    const uint64_t legsId = legsFrame.id;
+    const ImVec2 centre = legsFrame.position + legsFrame.size * 0.5f, middle = ui.Io().DisplaySize * 0.5f;
+    ASSERT_GT(std::abs(ToScreen(centre).x - middle.x), 400) << "in view already";
+    ClickText(legs);
+    Frames(20);
+    EXPECT_EQ(editor->SelectedFrames(), std::vector<uint64_t>{legsId});
+    EXPECT_EQ(OnCanvas([] { return nodekit::GetSelectedObjectCount(); }), 0) << "no node besides";
+    EXPECT_NEAR(ToScreen(centre).x, middle.x, 40);
+
+    // Theirs' place, undone and done again.
+    ClickText("Use Theirs", 1);
+    EXPECT_EQ(FrameTitled(*editor, "Legs").position, ImVec2(19990, 15040));
+    EXPECT_EQ(editor->history->UndoName(), "Use Theirs");
+    EXPECT_TRUE(Listed("2 merge conflicts"));
+    EXPECT_FALSE(Listed(legs));
+    Chord(ImGuiKey_Z);
+    EXPECT_EQ(FrameTitled(*editor, "Legs").position, ImVec2(20010, 15000));
+    EXPECT_TRUE(Listed(legs));
+    Chord(ImGuiKey_Z, true);
+    EXPECT_EQ(FrameTitled(*editor, "Legs").position, ImVec2(19990, 15040));
+
+    // Theirs' side of a frame ours deleted: brought back as theirs has it; undone.
+    ClickText("Use Theirs");
+    ASSERT_EQ(editor->frames.size(), 3u);
+    EXPECT_TRUE(SameFrame(editor->frames.back(), [&] {
+        GraphFrame frame;
+        frame.title = "Arms";
+        frame.size = ImVec2(500, 200);
+        frame.color = red;
+        return frame;
+    }())) << FrameLine(editor->frames.back());
+    EXPECT_FALSE(Listed(arms));
+    Chord(ImGuiKey_Z);
+    EXPECT_EQ(editor->frames.size(), 2u);
+    EXPECT_TRUE(Listed(arms));
+    Chord(ImGuiKey_Z, true);
+    EXPECT_EQ(editor->frames.size(), 3u);
+
+    // Theirs' side of a frame theirs deleted: gone; undone, and ours' kept instead.
+    ClickText("Use Theirs");
+    EXPECT_EQ(editor->frames.size(), 2u);
+    EXPECT_FALSE(Listed("merge conflict"));
+    Chord(ImGuiKey_Z);
+    EXPECT_TRUE(Listed(head));
+    ClickText("Use Ours");
+    EXPECT_EQ(FrameTitled(*editor, "Head").size, ImVec2(450, 200));
+    EXPECT_FALSE(Listed("merge conflict"));
+
+    Chord(ImGuiKey_S);
+    EXPECT_EQ(FileBytes(merged), EditedVersion(base, {moveLegs(ImVec2(19990, 15040)), widenHead, DeleteFrame("Arms"),
+                                                      AddFrame("Arms", ImVec2(0, 0), ImVec2(500, 200), red)}));
+    EXPECT_EQ(MergeToolOutcome(merged), 0) << "git takes it as resolved";
 }
 
 } // namespace

@@ -50,7 +50,7 @@ public:
             types.push_back(node.type);
         ConflictRecord record;
         std::vector<std::string> texts;
-        if (ReadConflictRecord(bytes, types, GraphFingerprint(TreeFileText(tree)), record))
+        if (ReadConflictRecord(bytes, types, tree.frames.size(), GraphFingerprint(TreeFileText(tree)), record))
             for (const MergeConflict& conflict : record.conflicts)
                 texts.push_back(conflict.text);
         return texts;

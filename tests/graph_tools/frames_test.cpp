@@ -65,15 +65,46 @@ TEST(FramesToolsTest, DiffNamesEachChangeOfEachFrame)
     }
 }
 
+// Each side's value of one part of a frame, the rest as a new frame has it.
+GraphFrame Titled(const char* title)
+{
+    GraphFrame frame;
+    frame.title = title;
+    return frame;
+}
+GraphFrame At(ImVec2 position)
+{
+    GraphFrame frame;
+    frame.position = position;
+    return frame;
+}
+GraphFrame Coloured(ImU32 color)
+{
+    GraphFrame frame;
+    frame.color = color;
+    return frame;
+}
+
 TEST(FramesToolsTest, MergeKeepsEachSidesChangesAndOursAtConflicts)
 {
+    using Part = MergeConflict::FramePart;
     const GraphFrame legs = Frame("Legs", ImVec2(0, 600)), arms = Frame("Arms", ImVec2(0, 0));
     const std::vector<GraphFrame> base = {legs, arms};
+    const ImU32 kGreen = IM_COL32(75, 155, 90, 255);
+    // A conflict: its text, the frame's place among the merged frames (-1:
+    // not among them), what conflicts, and both sides of it.
+    struct Conflict
+    {
+        std::string text;
+        int frame;
+        Part part;
+        GraphFrame ours, theirs;
+    };
     struct Case
     {
         const char* what;
         std::vector<GraphFrame> ours, theirs, merged;
-        std::vector<std::string> conflicts;
+        std::vector<Conflict> conflicts;
     };
     const Case cases[] = {
         {"rename here, move there",
@@ -90,21 +121,46 @@ TEST(FramesToolsTest, MergeKeepsEachSidesChangesAndOursAtConflicts)
          {Frame("Legs", ImVec2(10, 600)), arms},
          {Frame("Legs", ImVec2(20, 600)), arms},
          {Frame("Legs", ImVec2(10, 600)), arms},
-         {"conflict: frame \"Legs\": moved to (10, 600) in ours, (20, 600) in theirs"}},
+         {{"conflict: frame \"Legs\": moved to (10, 600) in ours, (20, 600) in theirs", 0, Part::Place,
+           At(ImVec2(10, 600)), At(ImVec2(20, 600))}}},
+        {"both retitle and recolour one, after one theirs deleted",
+         {legs, Frame("Upper body", ImVec2(0, 0), ImVec2(600, 300), kRed)},
+         {Frame("Top", ImVec2(0, 0), ImVec2(600, 300), kGreen)},
+         {Frame("Upper body", ImVec2(0, 0), ImVec2(600, 300), kRed)},
+         {{"conflict: frame \"Arms\": titled \"Upper body\" in ours, \"Top\" in theirs", 0, Part::Title,
+           Titled("Upper body"), Titled("Top")},
+          {"conflict: frame \"Arms\": colour #be4646 in ours, #4b9b5a in theirs", 0, Part::Color, Coloured(kRed),
+           Coloured(kGreen)}}},
         {"deleted here, resized there",
          {arms},
          {Frame("Legs", ImVec2(0, 600), ImVec2(900, 300)), arms},
          {arms},
-         {"conflict: frame \"Legs\": deleted in ours, changed in theirs"}},
+         {{"conflict: frame \"Legs\": deleted in ours, changed in theirs", -1, Part::Deleted, GraphFrame(),
+           Frame("Legs", ImVec2(0, 600), ImVec2(900, 300))}}},
+        {"resized here, deleted there",
+         {legs, Frame("Arms", ImVec2(0, 0), ImVec2(900, 300))},
+         {legs},
+         {legs, Frame("Arms", ImVec2(0, 0), ImVec2(900, 300))},
+         {{"conflict: frame \"Arms\": deleted in theirs, changed in ours", 1, Part::Deleted, GraphFrame(),
+           GraphFrame()}}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const MergeOutcome outcome = MergeTrees(WithFrames(base), WithFrames(c.ours), WithFrames(c.theirs));
-        std::vector<std::string> conflicts;
-        for (const MergeConflict& conflict : outcome.conflicts)
-            conflicts.push_back(conflict.text);
-        EXPECT_EQ(conflicts, c.conflicts);
+        ASSERT_EQ(outcome.conflicts.size(), c.conflicts.size());
+        for (size_t k = 0; k < c.conflicts.size(); ++k)
+        {
+            const MergeConflict& made = outcome.conflicts[k];
+            const Conflict& expected = c.conflicts[k];
+            EXPECT_EQ(made.kind, MergeConflict::Kind::Frame);
+            EXPECT_EQ(made.text, expected.text);
+            EXPECT_EQ(made.frame, expected.frame) << expected.text;
+            EXPECT_EQ(made.part, expected.part) << expected.text;
+            EXPECT_EQ(made.deletedInOurs, expected.part == Part::Deleted && expected.frame < 0) << expected.text;
+            EXPECT_TRUE(SameFrame(made.oursFrame, expected.ours)) << FrameLine(made.oursFrame);
+            EXPECT_TRUE(SameFrame(made.theirsFrame, expected.theirs)) << FrameLine(made.theirsFrame);
+        }
         ASSERT_EQ(outcome.merged.frames.size(), c.merged.size());
         for (size_t i = 0; i < c.merged.size(); ++i)
             EXPECT_TRUE(SameFrame(outcome.merged.frames[i], c.merged[i])) << FrameLine(outcome.merged.frames[i]);

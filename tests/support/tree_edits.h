@@ -106,6 +106,35 @@ inline TreeEdit Add(std::string type, ImVec2 at, std::function<void(Editor&, Nod
     };
 }
 
+// A frame as the editor adds one (last, on top).
+inline TreeEdit AddFrame(std::string title, ImVec2 at, ImVec2 size, ImU32 color = FrameColors().front().color)
+{
+    return [=](Editor& editor) {
+        if (!editor.AddFrame(at, size, title, color))
+            throw std::logic_error("no frame");
+    };
+}
+
+// The frame titled `title` changed, or erased, as the editor's gestures do.
+inline GraphFrame& FrameTitled(Editor& editor, const std::string& title)
+{
+    for (GraphFrame& frame : editor.frames)
+        if (frame.title == title)
+            return frame;
+    throw std::logic_error("no frame " + title);
+}
+inline TreeEdit EditFrame(std::string title, std::function<void(GraphFrame&)> change)
+{
+    return [=](Editor& editor) {
+        change(FrameTitled(editor, title));
+        editor.TouchFrames();
+    };
+}
+inline TreeEdit DeleteFrame(std::string title)
+{
+    return [=](Editor& editor) { editor.EraseFrames({FrameTitled(editor, title).id}); };
+}
+
 // Copy of `nodes` pasted `offset` away, with the links among them.
 inline TreeEdit Paste(std::vector<uint64_t> nodes, ImVec2 offset)
 {
