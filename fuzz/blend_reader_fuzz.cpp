@@ -38,7 +38,8 @@ void CheckPaste(std::string_view bytes, bool readable)
     const std::string before = BlendGraphText(target);
     const int32_t lastIdBefore = target.lastId;
     const bool pasted = PasteText(target, bytes, ImVec2(-40, 25));
-    Require(pasted == readable, readable ? "a blend tree with nodes did not paste" : "paste took what the reader refuses",
+    Require(pasted == readable,
+            readable ? "a blend tree with nodes or frames did not paste" : "paste took what the reader refuses",
             std::string(bytes));
     if (!pasted)
     {
@@ -105,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (outcome.result == LoadResult::Failed)
         Require(editor.nodes.size() == 2 && editor.links.empty(), "a failed load did not leave the default graph",
                 outcome.message);
-    CheckPaste(bytes, outcome.result == LoadResult::Loaded && !editor.nodes.empty());
+    // A copied frame alone is a fragment too: it pastes without nodes.
+    CheckPaste(bytes, outcome.result == LoadResult::Loaded && (!editor.nodes.empty() || !editor.frames.empty()));
     if (outcome.result != LoadResult::Loaded)
         return 0;
 
