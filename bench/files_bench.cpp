@@ -3,7 +3,10 @@
 // literal values filled in, about one link per node into the recent part of
 // the graph, nodes on a grid. Bytes per second count the file's size.
 //
-//   files/load/N   LoadBlendGraph: read the file from disk into the editor
+//   files/load/N   LoadBlendGraph: read the file from disk into the editor;
+//                  for a million nodes into a fresh editor each time, with
+//                  the peak resident memory of the process during the load
+//                  (peak_MB) and what it grew by (load_MB)
 //   files/save/N   SaveBlendGraph: write the editor's graph to disk (atomic
 //                  replace with fsync)
 //   files/text/N   the writer alone: the file's bytes from the editor's graph
@@ -17,6 +20,7 @@
 //                  editor, the file read from disk, the line printed
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +41,7 @@
 #include "graph_snapshot.h"
 #include "nodekit.h"
 #include "platform.h"
+#include "process_memory.h"
 #include "ui_fixture.h"
 
 namespace fs = std::filesystem;
@@ -150,6 +155,33 @@ void FilesLoad(benchmark::State& state)
     Report(state, bench.bytes);
 }
 
+// A million nodes: each load starts from a fresh editor, as a program opening
+// the file does, with the memory the generator used handed back first.
+void FilesLoadFresh(benchmark::State& state)
+{
+    FileBench& bench = Bench(state);
+    double peak = 0, grown = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        editor = std::make_unique<Editor>();
+        ResetPeakResident();
+        const double before = ResidentMegabytes();
+        state.ResumeTiming();
+        LoadBlendGraph(bench.path);
+        state.PauseTiming();
+        peak = std::max(peak, PeakResidentMegabytes());
+        grown = std::max(grown, PeakResidentMegabytes() - before);
+        state.ResumeTiming();
+    }
+    if (editor->nodes.size() != size_t(bench.nodes))
+        state.SkipWithError("the file did not load");
+    state.counters["peak_MB"] = peak;
+    state.counters["load_MB"] = grown;
+    Report(state, bench.bytes);
+    editor = std::make_unique<Editor>();
+}
+
 void FilesSave(benchmark::State& state)
 {
     FileBench& bench = Bench(state);
@@ -252,6 +284,7 @@ void CliCheck(benchmark::State& state)
 } // namespace
 
 BENCHMARK(FilesLoad)->Name("files/load")->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilesLoadFresh)->Name("files/load")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FilesSave)->Name("files/save")->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FilesText)->Name("files/text")->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecoverySnapshot)->Name("recovery/snapshot")->Arg(20000)->Unit(benchmark::kMillisecond);
