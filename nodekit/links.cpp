@@ -292,12 +292,26 @@ void ResolveWaitingLinks(EditorContext& ed)
     ed.waitingLinks.resize(kept);
 }
 
-void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float zoom)
+// As few segments as the curve's bend needs on screen: the farther its
+// control points lie off the line between its ends, the more (splitting a
+// cubic in n flattens its pieces about n² times). A link seen from afar,
+// or one nearly straight at any zoom, is one straight segment.
+int CurveSegments(const Bezier& curve, float pixelsPerUnit)
 {
-    // As few segments as the on-screen length needs.
-    auto distance = [](ImVec2 a, ImVec2 b) { return ImSqrt(ImLengthSqr(b - a)); };
-    const float length = (distance(curve.p0, curve.p1) + distance(curve.p1, curve.p2) + distance(curve.p2, curve.p3)) * zoom;
-    const int segments = ImClamp(static_cast<int>(length / 10.0f), 1, 48);
+    constexpr float kTolerance = 0.25f; // pixels
+    const ImVec2 chord = curve.p3 - curve.p0;
+    const float length = ImSqrt(ImLengthSqr(chord));
+    auto offLine = [&](ImVec2 p) {
+        const ImVec2 d = p - curve.p0;
+        return length > 0.0f ? ImAbs(d.x * chord.y - d.y * chord.x) / length : ImSqrt(ImLengthSqr(d));
+    };
+    const float bend = ImMax(offLine(curve.p1), offLine(curve.p2)) * pixelsPerUnit;
+    return ImClamp(static_cast<int>(std::ceil(ImSqrt(bend / kTolerance))), 1, 48);
+}
+
+void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float pixelsPerUnit)
+{
+    const int segments = CurveSegments(curve, pixelsPerUnit);
     if (segments == 1)
         drawList->AddLine(curve.p0, curve.p3, color, thickness);
     else
@@ -368,10 +382,15 @@ bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, floa
 
 // Links are drawn together under the nodes, with the frame's final hover and
 // selection. One that would cover less than a pixel is left out: its nodes
-// hide it.
+// hide it. They are drawn in screen pixels, not mapped from canvas units
+// afterwards: a line one whole pixel wide (every link from afar) then takes
+// Dear ImGui's textured anti-aliased line, two vertices a point.
 void DrawLinks(EditorContext& ed, ImDrawList* drawList)
 {
     const float minThickness = 1.0f / ed.zoom;
+    const int firstVertex = drawList->VtxBuffer.Size;
+    const float fringe = drawList->_FringeScale;
+    drawList->_FringeScale = 1.0f;
     for (int index : ed.visibleLinks)
     {
         const LinkData& link = ed.links[index];
@@ -379,13 +398,17 @@ void DrawLinks(EditorContext& ed, ImDrawList* drawList)
             continue;
         if (link.bounds.GetWidth() < minThickness && link.bounds.GetHeight() < minThickness && !link.selected)
             continue;
-        const Bezier curve = LinkCurve(link.p0, link.p3, link.strength);
-        const float thickness = ImMax(link.thickness, minThickness);
+        const Bezier canvas = LinkCurve(link.p0, link.p3, link.strength);
+        const Bezier curve{ToScreen(ed, canvas.p0), ToScreen(ed, canvas.p1), ToScreen(ed, canvas.p2), ToScreen(ed, canvas.p3)};
+        const float thickness = ImMax(link.thickness * ed.zoom, 1.0f);
         if (link.selected || link.id == ed.hoveredLink)
             DrawCurve(drawList, curve, link.selected ? ed.style.SelectedLinkColor : ed.style.HoveredLinkColor,
-                      thickness + ImMax(3.0f, 3.0f * minThickness), ed.zoom);
-        DrawCurve(drawList, curve, ImGui::ColorConvertFloat4ToU32(link.color), thickness, ed.zoom);
+                      thickness + ImMax(3.0f * ed.zoom, 3.0f), 1.0f);
+        DrawCurve(drawList, curve, ImGui::ColorConvertFloat4ToU32(link.color), thickness, 1.0f);
     }
+    drawList->_FringeScale = fringe;
+    ed.screenVtxRanges.push_back(firstVertex);
+    ed.screenVtxRanges.push_back(drawList->VtxBuffer.Size);
 }
 
 } // namespace nodekit

@@ -375,7 +375,7 @@ struct EditorContext
     // Drawing.
     DrawLayers layers;
     int vtxStart = 0;
-    std::vector<int> screenVtxRanges; // pairs [begin, end) drawn while suspended
+    std::vector<int> screenVtxRanges; // pairs [begin, end) drawn in screen pixels: while suspended, and the links
     int linksChannel = -1, simpleChannel = -1, topChannel = -1, screenChannel = -1;
     int hiddenChannel = -1; // never merged: what a node drawn as a plain box painted
     int resumeChannel = -1;
@@ -459,7 +459,8 @@ void ResolveWaitingLinks(EditorContext& ed);
 float CurveDistance(const Bezier& curve, ImVec2 point);
 bool CurveTouchesRect(const Bezier& curve, const ImRect& rect);
 bool ResolveLinkEnds(EditorContext& ed, LinkData& link);
-void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float zoom);
+// `pixelsPerUnit`: the zoom for a curve in canvas units, 1 for one in screen pixels.
+void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float pixelsPerUnit);
 void DrawLinks(EditorContext& ed, ImDrawList* drawList);
 
 // Interaction (interaction.cpp).
