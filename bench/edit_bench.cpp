@@ -12,7 +12,8 @@
 //
 // The time of the first four is the worst of the frame the edit acts in and
 // the three frames after it; the counters give the edit's own frame
-// (edit_ms) and the worst of the three after it (after_ms). Each iteration
+// (edit_ms), the worst of the three after it (after_ms) and the worst of the
+// 30 frames (half a second) after those (later_ms). Each iteration
 // takes the edit back (untimed) so every one starts from the same graph.
 // Left out: rendering the frame (see render/*) and the platform's event
 // handling.
@@ -80,6 +81,11 @@ struct EditScene
         state.SetIterationTime(std::max(edit, after));
         edits.push_back(edit);
         afters.push_back(after);
+        // Half a second more: work that waits for the graph to stay still.
+        double later = 0;
+        for (int i = 0; i < 30; ++i)
+            later = std::max(later, TimedFrame());
+        laters.push_back(later);
     }
     void Report(benchmark::State& state)
     {
@@ -91,6 +97,7 @@ struct EditScene
         };
         state.counters["edit_ms"] = median(edits);
         state.counters["after_ms"] = median(afters);
+        state.counters["later_ms"] = median(laters);
         state.counters["nodes"] = static_cast<double>(editor->nodes.size());
         state.counters["links"] = static_cast<double>(editor->links.size());
     }
@@ -153,7 +160,7 @@ struct EditScene
 
     UiFixture ui;
     std::function<void()> body = [this] { AppFrame(ui.Io()); };
-    std::vector<double> edits, afters;
+    std::vector<double> edits, afters, laters;
 };
 
 // The node of `node` still in the graph, by id.

@@ -18,6 +18,7 @@
 #include "catalogue.h"
 #include "find.h"
 #include "node_chooser.h"
+#include "graph_lookup.h"
 #include "id_table.h"
 #include "imgui.h"
 
@@ -125,6 +126,11 @@ public:
         size_t count = 0;         // every problem, the graph's own too
         uint64_t fingerprint = 0; // of the graph they were found in
         bool found = false;
+        // A large graph is checked once it stays as it is: since when it
+        // has (Dear ImGui's time), as which fingerprint.
+        bool waiting = false;
+        double waitingSince = 0.0;
+        uint64_t waitingFor = 0;
     };
     ProblemMarkers problems;
 
@@ -204,13 +210,20 @@ public:
 
 private:
     // Culling: a frame submits the nodes and links that meet the view, found
-    // through the canvas. After the graph's nodes or links changed, a frame
-    // first tells the canvas all it holds (so it forgets the others) and
-    // indexes them by id.
+    // through the canvas. After the graph's nodes or links changed, the
+    // lookup tables follow the change, and the next frame tells the canvas
+    // what came and went; after the whole graph was replaced, it tells the
+    // canvas all it holds, so the canvas forgets the others.
     bool GraphChanged() const;
-    void IndexGraph();
-    // Nodes never measured take the layout of a measured node of their type.
-    void MeasureNewNodes();
+    void SyncLookup();
+    // True when it told the canvas of everything: this frame must not keep the unsubmitted.
+    bool TellCanvas();
+    // The places of these nodes or links in their list, ascending; ids not there are passed over.
+    std::vector<size_t> NodePlaces(const std::unordered_set<uint64_t>& ids);
+    std::vector<size_t> LinkPlaces(const std::unordered_set<uint64_t>& ids);
+    // Nodes never measured take the layout of a measured node of their type:
+    // those of `candidates`, or every node.
+    void MeasureNewNodes(const std::vector<uint64_t>* candidates);
     void FindVisible(ImVec2& min, ImVec2& max) const;
     void DrawNodes();
     void DrawNode(Node& node);
@@ -245,21 +258,21 @@ private:
     // replaced the graph meanwhile may have given its id to another pin.
     Pin* FindNewNodeLinkPin();
 
-    // Every pin at either end of a link, gathered when the links changed.
-    void CollectLinkedPins();
-    IdTable linkedPins_;
     // Who newNodeLinkPinId named when the popup opened.
     uint64_t newNodeLinkNodeId_ = 0;
     const PinSpec* newNodeLinkSpec_ = nullptr;
-    // What the last indexing saw; a change of any of them indexes again.
+    // What the lookup last saw; a change of any of them brings it up to date.
     uint64_t structureRevision_ = 1;
     uint64_t indexedRevision_ = 0;
     size_t indexedNodeCount_ = 0, indexedLinkCount_ = 0;
     const Node* indexedNodes_ = nullptr;
     const Link* indexedLinks_ = nullptr;
-    IdTable nodeIndex_, linkIndex_; // id -> place in nodes, links
+    bool graphReplaced_ = true; // the lookup and the canvas start afresh
+    GraphLookup lookup_;
     std::unordered_map<const NodeType*, uint64_t> layoutModels_;   // the node each type's layout comes from
     bool layoutPending_ = false;
+    std::vector<uint64_t> toMeasure_; // new nodes the next layout pass looks at; empty with measureAll_
+    bool measureAll_ = false;
     // Scratch of the frame, kept for its storage.
     ImVector<uint64_t> foundIds_;
     std::vector<uint32_t> drawOrder_;

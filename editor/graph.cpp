@@ -105,6 +105,7 @@ int32_t Editor::NextId()
 void Editor::ClearInteraction()
 {
     Touch(); // the graph is being replaced
+    graphReplaced_ = true; // new nodes may take the old ones' ids
     ForgetGestures();
 }
 
@@ -159,6 +160,16 @@ void Editor::ResetGraph()
 
 Node* Editor::FindNode(uint64_t id)
 {
+    SyncLookup();
+    if (!lookup_.HasWideIds())
+    {
+        const uint32_t place = lookup_.NodePlace(id);
+        if (place == GraphLookup::kNone)
+            return nullptr;
+        if (place < nodes.size() && nodes[place].id == id)
+            return &nodes[place];
+    }
+    // Ids the tables cannot hold, or a change no revision told of: walk the list.
     for (Node& node : nodes)
         if (node.id == id)
             return &node;
@@ -169,6 +180,19 @@ Pin* Editor::FindPin(uint64_t id)
 {
     if (id == 0)
         return nullptr;
+    SyncLookup();
+    if (!lookup_.HasWideIds())
+    {
+        const uint64_t owner = lookup_.PinOwner(id);
+        Node* node = owner != 0 ? FindNode(owner) : nullptr;
+        if (!node)
+            return nullptr;
+        for (std::vector<Pin>* pins : {&node->inputs, &node->outputs})
+            for (Pin& pin : *pins)
+                if (pin.id == id)
+                    return &pin;
+        return nullptr;
+    }
     for (Node& node : nodes)
     {
         for (Pin& pin : node.inputs)

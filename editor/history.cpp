@@ -206,9 +206,29 @@ void History::Record(Editor& editor, Step& step)
             step.pins.push_back({now, before, slot, value, old});
             old = value;
         }
-        if (!moved)
+    }
+    // Only the nodes the canvas saw move, when it can tell which.
+    std::vector<size_t> movedPlaces;
+    if (moved)
+    {
+        ImVector<uint64_t> movedIds;
+        if (nodekit::GetNodesMovedSince(canvasMoves_, movedIds))
+        {
+            for (uint64_t id : movedIds)
+                if (const Node* node = editor.FindNode(id))
+                    movedPlaces.push_back(static_cast<size_t>(node - editor.nodes.data()));
+            std::sort(movedPlaces.begin(), movedPlaces.end());
+        }
+        else
+            for (size_t now = 0; now < nodeMatch.size(); ++now)
+                movedPlaces.push_back(now);
+    }
+    for (size_t now : movedPlaces)
+    {
+        const size_t before = nodeMatch[now];
+        if (before == kNowhere)
             continue;
-        const ImVec2 position = nodekit::GetNodePosition(node.id);
+        const ImVec2 position = nodekit::GetNodePosition(editor.nodes[now].id);
         ImVec2& oldPosition = graph.positions[before];
         if (!SameFloat(position.x, oldPosition.x) || !SameFloat(position.y, oldPosition.y))
         {

@@ -26,14 +26,23 @@ std::vector<size_t> Match(const std::vector<T>& before, const std::vector<T>& no
     }
     if (common == now.size() && common == before.size())
         return match;
+    // The same at the end: an edit in the middle costs what it changed.
+    size_t tail = 0;
+    while (tail < before.size() - common && tail < now.size() - common &&
+           same(before[before.size() - 1 - tail], now[now.size() - 1 - tail]))
+    {
+        match[now.size() - 1 - tail] = before.size() - 1 - tail;
+        ++tail;
+    }
+    const size_t beforeEnd = before.size() - tail, nowEnd = now.size() - tail;
     // The rest by id: sorted once, then looked up by halving.
     std::vector<std::pair<uint64_t, size_t>> places;
-    places.reserve(before.size() - common);
-    for (size_t i = common; i < before.size(); ++i)
+    places.reserve(beforeEnd - common);
+    for (size_t i = common; i < beforeEnd; ++i)
         places.emplace_back(before[i].id, i);
     std::sort(places.begin(), places.end());
     size_t next = common;
-    for (size_t i = common; i < now.size(); ++i)
+    for (size_t i = common; i < nowEnd; ++i)
     {
         auto found = std::lower_bound(places.begin(), places.end(), std::make_pair(now[i].id, size_t(0)));
         for (; found != places.end() && found->first == now[i].id; ++found)

@@ -131,7 +131,11 @@ void DropGeometry(EditorContext& ed, int index)
 {
     LinkData& link = ed.links[index];
     if (link.hasGeometry)
+    {
         ed.linkGrid.Remove(index, link.cells);
+        if (!link.deleted)
+            PictureChanged(ed, link.bounds);
+    }
     link.hasGeometry = false;
 }
 
@@ -224,11 +228,15 @@ bool ResolveLinkEnds(EditorContext& ed, LinkData& link)
     if (!link.hasGeometry || p0.x != link.p0.x || p0.y != link.p0.y || p3.x != link.p3.x || p3.y != link.p3.y ||
         link.strength != ed.style.LinkStrength)
     {
+        if (link.hasGeometry && !link.deleted)
+            PictureChanged(ed, link.bounds);
         link.p0 = p0;
         link.p3 = p3;
         link.strength = ed.style.LinkStrength;
         link.bounds = CurveBounds(LinkCurve(p0, p3, link.strength));
         link.hasGeometry = true;
+        if (!link.deleted)
+            PictureChanged(ed, link.bounds);
         ed.linkGrid.Update(index, link.cells, link.bounds);
     }
     return true;
@@ -240,6 +248,13 @@ void UpdateNodeLinks(EditorContext& ed, int node)
     for (int p = ed.nodes[node].firstPin; p >= 0; p = ed.pins[p].nextPin)
         for (int code = ed.pins[p].firstLink; code >= 0; code = NextOf(ed, code))
             ResolveLinkEnds(ed, ed.links[code >> 1]);
+}
+
+void CollectNodeLinks(EditorContext& ed, int node, std::vector<int>& out)
+{
+    for (int p = ed.nodes[node].firstPin; p >= 0; p = ed.pins[p].nextPin)
+        for (int code = ed.pins[p].firstLink; code >= 0; code = NextOf(ed, code))
+            out.push_back(code >> 1);
 }
 
 void DetachLinkEnds(EditorContext& ed, int link)
@@ -338,8 +353,6 @@ bool DeclareLink(EditorContext& ed, int index, PinId startPinId, PinId endPinId)
         DropGeometry(ed, index);
         changed = true;
     }
-    if (changed)
-        ++ed.shapeChanges;
     // A link's curve follows its pins as they move or are laid out again,
     // so an unchanged link need not look at them.
     if ((link.hasGeometry && link.strength == ed.style.LinkStrength) || ResolveLinkEnds(ed, link))

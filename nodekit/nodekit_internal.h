@@ -238,8 +238,9 @@ struct DeleteState
 };
 
 // The minimap's picture: the canvas content rasterised into cells, each row
-// merged into runs of one colour, in the minimap's own pixels. Rebuilt only
-// when the nodes or links change, or the minimap's size does.
+// merged into runs of one colour, in the minimap's own pixels. Painted again
+// only where nodes or links changed; made anew when the content's bounds or
+// the minimap's size do.
 struct MinimapRun
 {
     float x0, y0, x1, y1;
@@ -248,15 +249,15 @@ struct MinimapRun
 
 struct MinimapPicture
 {
-    uint64_t version = ~0ull; // shapeChanges + nodeMoves it was built for
+    bool built = false;
     ImVec2 size = ImVec2(0, 0);
     ImRect content;           // canvas rectangle the picture shows
-    uint64_t boundsVersion = ~0ull;
-    ImRect bounds;            // of every node, as of boundsVersion
+    int columns = 0, rows = 0;
     float scale = 1.0f;       // minimap pixels per canvas unit
     ImVec2 offset;            // minimap pixel of content.Min
     std::vector<ImU32> cells;
     std::vector<MinimapRun> runs;
+    std::vector<int> found; // scratch of a repaint
 };
 
 struct StyleChange
@@ -278,6 +279,16 @@ struct EditorContext
     IdMap nodeMap;
     int liveNodes = 0;
     uint64_t nodeMoves = 0; // every move of any node
+    // The latest moves, in order: which node, and the move count after it
+    // (a node moving again and again in a row takes one entry). Moves up to
+    // moveLogFloor are no longer told.
+    struct MoveRecord
+    {
+        uint64_t count;
+        NodeId id;
+    };
+    std::vector<MoveRecord> moveLog;
+    uint64_t moveLogFloor = 0;
     std::vector<PinData> pins;
     std::vector<int> freePins;
     IdMap pinMap;
@@ -302,12 +313,16 @@ struct EditorContext
     uint64_t waitingTried = 0;
     int waitPass = 0;
 
-    // Content bounds for framing and the zoom floor, kept until a node
-    // moves, changes size, comes or goes; the minimap's picture also waits
-    // for a change of a link or a header colour.
-    uint64_t shapeChanges = 1;
-    uint64_t boundsStamp = 0;
+    // Every node's rectangle together, for framing, the zoom floor and the
+    // minimap: grown as nodes move or grow, walked again only when a node on
+    // its edge moves in, shrinks or goes.
     ImRect contentBounds;
+    bool boundsValid = false;
+    // Canvas rectangles whose look in the minimap changed since its picture
+    // was made; all of it when they were too many to list.
+    std::vector<ImRect> changedRects;
+    bool changedEverywhere = true;
+    int laidOutNodes = 0; // of the live ones
     int queryStamp = 0;
     std::vector<int> nodeMarks, linkMarks; // per pool index: the query that last named it
     std::vector<int> pinScratch;
@@ -433,8 +448,16 @@ PinData* FindPin(EditorContext& ed, PinId id);
 void FreePin(EditorContext& ed, int index);
 int FindLinkIndex(EditorContext& ed, LinkId id);
 void FreeLink(EditorContext& ed, int index);
+// Out of the graph from now on, freed at End.
+void MarkNodeDeleted(EditorContext& ed, int index);
+void MarkLinkDeleted(EditorContext& ed, int index);
 void ForgetUnsubmitted(EditorContext& ed);
 void MoveNode(EditorContext& ed, int index, ImVec2 pos);
+// A node's rectangle went from `before` to `after`; null for a node coming or going.
+void NodeRectChanged(EditorContext& ed, const ImRect* before, const ImRect* after);
+// What the minimap shows within `rect` (canvas) changed.
+void PictureChanged(EditorContext& ed, const ImRect& rect);
+const ImRect& ContentBounds(EditorContext& ed);
 
 // View (view.cpp).
 ImVec2 ToScreen(const EditorContext& ed, ImVec2 canvas);
@@ -452,6 +475,8 @@ void UseTopLayer(EditorContext& ed);
 Bezier LinkCurve(ImVec2 from, ImVec2 to, float strength);
 ImRect CurveBounds(const Bezier& curve);
 void UpdateNodeLinks(EditorContext& ed, int node);
+// Appends the links whose ends are bound to the node's pins (one at both ends comes twice).
+void CollectNodeLinks(EditorContext& ed, int node, std::vector<int>& out);
 void DetachLinkEnds(EditorContext& ed, int link);
 void ReleasePinLinks(EditorContext& ed, int pin);
 void MarkWaiting(EditorContext& ed, int link);

@@ -198,8 +198,14 @@ void EndNode()
     const ImVec4 pad = ed.nodePadding;
     const ImVec2 size(ImMax(content.Max.x - node.pos.x + pad.z, pad.x + pad.z), ImMax(content.Max.y - node.pos.y + pad.w, pad.y + pad.w));
     if (!node.laidOut || size.x != node.size.x || size.y != node.size.y)
-        ++ed.shapeChanges;
-    node.size = size;
+    {
+        const ImRect before = node.Rect();
+        node.size = size;
+        const ImRect after = node.Rect();
+        NodeRectChanged(ed, &before, &after);
+    }
+    if (!node.laidOut)
+        ++ed.laidOutNodes;
     node.laidOut = true;
     node.stale = false;
     ed.typicalNodeSize = node.size;
@@ -232,7 +238,7 @@ void SetNodeHeader(ImU32 color, float height, const char* title, const char* tit
     IM_ASSERT(ed.currentNode >= 0 && "nodekit: SetNodeHeader outside BeginNode/EndNode");
     NodeData& node = ed.nodes[ed.currentNode];
     if (node.headerColor != color)
-        ++ed.shapeChanges;
+        PictureChanged(ed, node.Rect());
     node.headerColor = color;
     node.headerHeight = ImMax(height - node.pos.y, 0.0f);
     const size_t length = titleEnd ? static_cast<size_t>(titleEnd - title) : std::strlen(title);
@@ -294,15 +300,19 @@ bool CopyNodeLayout(NodeId id, NodeId model, const PinId* pins, int pinCount)
         pin.lastFrame = ed.frame;
     }
     NodeData& node = ed.nodes[to];
+    const ImRect before = node.Rect();
     node.size = ed.nodes[from].size;
     // A node of the model's type and texts shows the same header.
     node.headerColor = ed.nodes[from].headerColor;
     node.headerHeight = ed.nodes[from].headerHeight;
     node.title = ed.nodes[from].title;
+    if (!node.laidOut)
+        ++ed.laidOutNodes;
     node.laidOut = true;
     node.stale = false;
     node.layoutFrame = ed.frame;
-    ++ed.shapeChanges;
+    const ImRect after = node.Rect();
+    NodeRectChanged(ed, &before, &after);
     ed.nodeGrid.Update(to, node.cells, node.Rect());
     UpdateNodeLinks(ed, to);
     return true;

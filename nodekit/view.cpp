@@ -28,23 +28,13 @@ ImVec2 Transform(ImVec2 p, ImVec2 origin, float zoom, ImVec2 screenMin)
     return ImVec2((p.x - origin.x) * zoom + screenMin.x, (p.y - origin.y) * zoom + screenMin.y);
 }
 
-ImRect NodeBounds(const EditorContext& ed, bool selectedOnly)
+ImRect SelectionBounds(const EditorContext& ed)
 {
     ImRect bounds(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
     for (const NodeData& node : ed.nodes)
-        if (node.alive && !node.deleted && (!selectedOnly || node.selected))
+        if (node.alive && !node.deleted && node.selected)
             bounds.Add(node.Rect());
     return bounds;
-}
-
-const ImRect& ContentBounds(EditorContext& ed)
-{
-    if (ed.boundsStamp != ed.shapeChanges)
-    {
-        ed.contentBounds = NodeBounds(ed, false);
-        ed.boundsStamp = ed.shapeChanges;
-    }
-    return ed.contentBounds;
 }
 
 // The zoom at which `bounds` fills the editor's area, less a margin.
@@ -165,7 +155,7 @@ void ApplyNavigateRequest(EditorContext& ed)
     if (ed.navigateRequest == 0 || !ed.hasScreen)
         return;
     const bool selection = ed.navigateRequest == 2 && !ed.selectedNodes.empty();
-    Frame(ed, selection ? NodeBounds(ed, true) : ContentBounds(ed));
+    Frame(ed, selection ? SelectionBounds(ed) : ContentBounds(ed));
     ed.navigateRequest = 0;
 }
 
