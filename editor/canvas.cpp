@@ -69,7 +69,11 @@ void Editor::Draw()
     nodekit::Begin("Editor", ImVec2(0, 0));
     nodekit::PushStyleVar(nodekit::StyleVar_LinkStrength, 120.0f);
     if (nodekit::NodeDragEnded())
+    {
+        if (history)
+            history->TouchKnown(); // a drag moves nodes, nothing else
         EndStep(StepKind::Move);
+    }
 
     const bool replaced = TellCanvas();
     editedFieldActive_ = false;
@@ -301,7 +305,7 @@ void Editor::DrawLiteralEditor(Pin& pin)
     else if (bool* flag = std::get_if<bool>(&pin.value))
         changed = ImGui::Checkbox("", flag);
     if (changed)
-        TouchValue();
+        TouchValue(pin);
     if (changed && editedPinId_ != pin.id)
     {
         if (editedPinId_ != 0)

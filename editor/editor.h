@@ -78,6 +78,13 @@ public:
     bool FromJson(nlohmann::json& in, uint64_t& maxId);
 };
 
+// Where a node keeps its pins: the same for the node's whole life wherever
+// the node itself is moved to, and another for any copy of it.
+inline const void* PinStorage(const Node& node)
+{
+    return node.inputs.empty() ? static_cast<const void*>(node.outputs.data()) : static_cast<const void*>(node.inputs.data());
+}
+
 struct Link
 {
     uint64_t id = 0;
@@ -165,6 +172,10 @@ public:
     // them to the canvas (new links are unknown to it until then).
     void SelectAfterDraw(std::vector<uint64_t> nodeIds, std::vector<uint64_t> linkIds);
 
+    // Code outside the editor's own operations added nodes or links to the
+    // lists (a paste): the lookup and the next step look for them.
+    void NoteAddedItems() { Touch(); }
+
     // Ends the step that the changes since the last one belong to; nothing
     // when nothing changed. `label` names what a field edit or a creation was about.
     void EndStep(StepKind kind, std::string_view label = {});
@@ -233,10 +244,15 @@ private:
     void DrawProblemOutline(uint64_t nodeId, ImVec2 min, ImVec2 max);
     void ShowProblemTooltip();
     void TextOf(const std::string& text);
-    // The graph may have changed: the next undo or redo ends a step first.
+    // The graph's nodes or links may have changed: the next undo or redo
+    // ends a step first, and the lookup follows.
     void Touch();
-    // A literal value changed: as Touch, but the nodes and links stay as they are.
+    // A literal value changed: as Touch, but the nodes and links stay as
+    // they are; naming the pin spares the next step comparing the others.
     void TouchValue();
+    void TouchValue(const Pin& pin);
+    // Link bookkeeping changed the values of these pins.
+    void TouchPins(const Pin& output, const Pin& input);
     // ClearInteraction for a graph the history has just put back.
     void ForgetGestures();
     void ApplySelection();

@@ -139,6 +139,7 @@ bool InsertFragment(Editor& editor, Fragment fragment, ImVec2 offset)
             editor.nodes.push_back(std::move(fragment.nodes[i]));
         }
     }
+    editor.NoteAddedItems();
     editor.SelectAfterDraw(std::move(newNodes), std::move(newLinks));
     return true;
 }

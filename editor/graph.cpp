@@ -104,8 +104,11 @@ int32_t Editor::NextId()
 
 void Editor::ClearInteraction()
 {
-    Touch(); // the graph is being replaced
-    graphReplaced_ = true; // new nodes may take the old ones' ids
+    // The graph is being replaced: new nodes may take the old ones' ids, so
+    // the lookup starts afresh and the next step compares everything.
+    Touch();
+    TouchValue();
+    graphReplaced_ = true;
     ForgetGestures();
 }
 
@@ -223,6 +226,7 @@ Link* Editor::CreateLink(Pin& output, Pin& input)
     source.pinId = output.id;
     source.nodeId = output.nodeId;
     source.output = output.spec ? std::string(output.spec->id) : std::string();
+    TouchPins(output, input);
 
     Link link;
     link.id = static_cast<uint64_t>(NextId());
@@ -248,6 +252,7 @@ void Editor::RemoveLink(size_t index)
         if (target != targets.end())
             targets.erase(target);
         std::get<PinSource>(end->value).pinId = 0;
+        TouchPins(*start, *end);
     }
     links.erase(links.begin() + static_cast<ptrdiff_t>(index));
 }

@@ -82,7 +82,7 @@ void GraphLookup::Rebuild(const std::vector<Node>& nodes, const std::vector<Link
     for (size_t i = 0; i < nodes.size(); ++i)
     {
         const Node& node = nodes[i];
-        nodeMarks_.push_back({node.id, node.inputs.empty() ? node.outputs.data() : node.inputs.data()});
+        nodeMarks_.push_back({node.id, PinStorage(node)});
         nodePlaces_.Insert(node.id, static_cast<uint32_t>(i));
         IndexPins(node);
     }
@@ -130,7 +130,7 @@ void GraphLookup::UpdateNodes(const std::vector<Node>& nodes)
 {
     auto markOf = [&](size_t i) {
         const Node& node = nodes[i];
-        return NodeMark{node.id, node.inputs.empty() ? node.outputs.data() : node.inputs.data()};
+        return NodeMark{node.id, PinStorage(node)};
     };
     const Stretch changed = Changed(nodeMarks_, nodes.size(), markOf);
     if (changed.start == changed.endBefore && changed.start == changed.endNow)

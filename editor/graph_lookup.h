@@ -62,7 +62,7 @@ private:
     struct NodeMark
     {
         uint64_t id;
-        const Pin* pins; // the node's pin storage: a copy of a node has other pins
+        const void* pins; // the node's PinStorage: a copy of a node has another
         bool operator==(const NodeMark& other) const { return id == other.id && pins == other.pins; }
     };
     struct LinkMark

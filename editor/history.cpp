@@ -116,9 +116,25 @@ struct History::Graph
 {
     std::vector<Node> nodes;
     std::vector<ImVec2> positions; // one per node
+    // Per node, where the editor's node kept its pins when this copy was
+    // made: the same there still (and the same id), it is the same node.
+    std::vector<const void*> storage;
     std::vector<Link> links;
     int32_t lastId = 0;
 };
+
+namespace {
+
+std::vector<const void*> StorageOf(const std::vector<Node>& nodes, const std::vector<size_t>& places)
+{
+    std::vector<const void*> storage;
+    storage.reserve(places.size());
+    for (size_t place : places)
+        storage.push_back(PinStorage(nodes[place]));
+    return storage;
+}
+
+} // namespace
 
 // The way from the graph as it is now to the graph on the step's other side.
 // Applying it swaps the two sides, so the same step applies again to go back.
@@ -176,10 +192,22 @@ void History::Reset(Editor& editor)
     graph.lastId = editor.lastId;
     graph.positions.clear();
     graph.positions.reserve(editor.nodes.size());
+    graph.storage.clear();
+    graph.storage.reserve(editor.nodes.size());
     CurrentCanvas canvas(editor.context);
     for (const Node& node : editor.nodes)
+    {
         graph.positions.push_back(nodekit::GetNodePosition(node.id));
+        graph.storage.push_back(PinStorage(node));
+    }
     canvasMoves_ = nodekit::GetNodeMoveCount();
+    Forget();
+}
+
+void History::Forget()
+{
+    everything_ = told_ = false;
+    changedNodes_.clear();
 }
 
 void History::Record(Editor& editor, Step& step)
@@ -188,9 +216,31 @@ void History::Record(Editor& editor, Step& step)
     CurrentCanvas canvas(editor.context);
     const bool moved = nodekit::GetNodeMoveCount() != canvasMoves_;
 
-    // Nodes both sides hold: their pins' values and their positions.
-    const std::vector<size_t> nodeMatch = Match(graph.nodes, editor.nodes, SameNode);
-    for (size_t now = 0; now < nodeMatch.size(); ++now)
+    // Nodes both sides hold: their pins' values and their positions. What the
+    // editor told lets the unchanged start and end of the list be known by
+    // id and pin storage alone, and only the nodes it named be compared.
+    const bool everything = everything_ || !told_;
+    const auto sameStorage = [&](const Node& copy, const Node& node) {
+        return copy.id == node.id && graph.storage[static_cast<size_t>(&copy - graph.nodes.data())] == PinStorage(node);
+    };
+    const std::vector<size_t> nodeMatch =
+        everything ? Match(graph.nodes, editor.nodes, SameNode) : Match(graph.nodes, editor.nodes, SameNode, sameStorage);
+    std::vector<size_t> compared;
+    if (everything)
+    {
+        compared.resize(nodeMatch.size());
+        for (size_t now = 0; now < nodeMatch.size(); ++now)
+            compared[now] = now;
+    }
+    else
+    {
+        for (uint64_t id : changedNodes_)
+            if (const Node* node = editor.FindNode(id))
+                compared.push_back(static_cast<size_t>(node - editor.nodes.data()));
+        std::sort(compared.begin(), compared.end());
+        compared.erase(std::unique(compared.begin(), compared.end()), compared.end());
+    }
+    for (size_t now : compared)
     {
         const size_t before = nodeMatch[now];
         if (before == kNowhere)
@@ -207,6 +257,10 @@ void History::Record(Editor& editor, Step& step)
             old = value;
         }
     }
+    // A node matched by content (a copy put in its place) is known by its storage from now on.
+    for (size_t now = 0; now < nodeMatch.size(); ++now)
+        if (nodeMatch[now] != kNowhere && everything)
+            graph.storage[nodeMatch[now]] = PinStorage(editor.nodes[now]);
     // Only the nodes the canvas saw move, when it can tell which.
     std::vector<size_t> movedPlaces;
     if (moved)
@@ -241,7 +295,9 @@ void History::Record(Editor& editor, Step& step)
     Unmatched(nodeMatch, graph.nodes.size(), step.comingNodes, step.goingNodes);
     step.nodesOut = Extract(graph.nodes, step.comingNodes);
     step.positionsOut = Extract(graph.positions, step.comingNodes);
+    Extract(graph.storage, step.comingNodes);
     Insert(graph.nodes, step.goingNodes, Copies(editor.nodes, step.goingNodes));
+    Insert(graph.storage, step.goingNodes, StorageOf(editor.nodes, step.goingNodes));
     std::vector<ImVec2> positions;
     positions.reserve(step.goingNodes.size());
     for (size_t place : step.goingNodes)
@@ -256,6 +312,7 @@ void History::Record(Editor& editor, Step& step)
     step.otherLastId = graph.lastId;
     graph.lastId = editor.lastId;
     canvasMoves_ = nodekit::GetNodeMoveCount();
+    Forget();
 }
 
 bool History::Keep(std::unique_ptr<Step> step)
@@ -361,6 +418,7 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
 
     std::vector<Node> nodesOut = Extract(editor.nodes, step.goingNodes);
     Extract(graph.nodes, step.goingNodes);
+    Extract(graph.storage, step.goingNodes);
     std::vector<ImVec2> positionsOut = Extract(graph.positions, step.goingNodes);
     Insert(graph.nodes, step.comingNodes, step.nodesOut);
     for (size_t i = 0; i < step.nodesOut.size(); ++i)
@@ -370,6 +428,7 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
     }
     Insert(graph.positions, step.comingNodes, std::move(step.positionsOut));
     Insert(editor.nodes, step.comingNodes, std::move(step.nodesOut));
+    Insert(graph.storage, step.comingNodes, StorageOf(editor.nodes, step.comingNodes));
     step.nodesOut = std::move(nodesOut);
     step.positionsOut = std::move(positionsOut);
     std::swap(step.goingNodes, step.comingNodes);
@@ -384,6 +443,7 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
     bytes_ += step.bytes;
     settled_ = true;
     canvasMoves_ = nodekit::GetNodeMoveCount();
+    Forget();
 }
 
 void History::Settle(Editor& editor)

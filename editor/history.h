@@ -74,7 +74,28 @@ public:
     // The graph may have changed since the last step ended or the last undo
     // or redo: the next undo or redo first ends a step for what did. Node
     // positions need no word: the canvas counts every move.
-    void Touch() { settled_ = false; }
+    //
+    // What the editor tells of a change spares comparing the whole graph.
+    // TouchKnown: nodes or links came or went, or nodes moved, and no pin
+    // value changed but in the nodes named with TouchNode. A step after
+    // those finds the lists' changes and compares the named nodes' values
+    // only. After Touch, or when nothing was told at all (a value written
+    // straight into a pin), it compares everything.
+    void Touch()
+    {
+        settled_ = false;
+        everything_ = true;
+    }
+    void TouchKnown()
+    {
+        settled_ = false;
+        told_ = true;
+    }
+    void TouchNode(uint64_t id)
+    {
+        TouchKnown();
+        changedNodes_.push_back(id);
+    }
 
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < steps_.size(); }
@@ -104,6 +125,8 @@ private:
     void Apply(Editor& editor, Step& step, DocumentState& document, RestoredItems& restored);
     // Ends a step for what changed since the last one, if anything may have.
     void Settle(Editor& editor);
+    // What the editor told is in the copy now.
+    void Forget();
 
     std::unique_ptr<Graph> committed_;
     // Steps [0, done_) can be taken back, steps [done_, end) brought back.
@@ -112,4 +135,8 @@ private:
     size_t bytes_ = 0;
     bool settled_ = true;
     uint64_t canvasMoves_ = 0; // the canvas's count of moves as of the copy
+    // What the editor told since the copy was last brought up to date.
+    bool everything_ = false;
+    bool told_ = false;
+    std::vector<uint64_t> changedNodes_;
 };

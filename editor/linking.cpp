@@ -144,6 +144,7 @@ void Editor::RemoveLinks(const std::unordered_set<uint64_t>& ids)
         if (target != targets.end())
             targets.erase(target);
         std::get<PinSource>(end->value).pinId = 0;
+        TouchPins(*start, *end);
     }
     Extract(links, places);
 }

@@ -13,13 +13,15 @@ constexpr size_t kNowhere = SIZE_MAX;
 
 // For each element of `now`, the place of the same element in `before`, or
 // kNowhere. Places only grow, so what both hold keeps its order; an element
-// that changed places counts as gone and come.
-template <typename T, typename Same>
-std::vector<size_t> Match(const std::vector<T>& before, const std::vector<T>& now, Same same)
+// that changed places counts as gone and come. `sameAtEnds`, a quicker test
+// that never says two different elements are the same, finds what both
+// start and end with; `same` the rest.
+template <typename T, typename Same, typename SameAtEnds>
+std::vector<size_t> Match(const std::vector<T>& before, const std::vector<T>& now, Same same, SameAtEnds sameAtEnds)
 {
     std::vector<size_t> match(now.size(), kNowhere);
     size_t common = 0;
-    while (common < before.size() && common < now.size() && same(before[common], now[common]))
+    while (common < before.size() && common < now.size() && sameAtEnds(before[common], now[common]))
     {
         match[common] = common;
         ++common;
@@ -29,7 +31,7 @@ std::vector<size_t> Match(const std::vector<T>& before, const std::vector<T>& no
     // The same at the end: an edit in the middle costs what it changed.
     size_t tail = 0;
     while (tail < before.size() - common && tail < now.size() - common &&
-           same(before[before.size() - 1 - tail], now[now.size() - 1 - tail]))
+           sameAtEnds(before[before.size() - 1 - tail], now[now.size() - 1 - tail]))
     {
         match[now.size() - 1 - tail] = before.size() - 1 - tail;
         ++tail;
@@ -54,6 +56,12 @@ std::vector<size_t> Match(const std::vector<T>& before, const std::vector<T>& no
             }
     }
     return match;
+}
+
+template <typename T, typename Same>
+std::vector<size_t> Match(const std::vector<T>& before, const std::vector<T>& now, Same same)
+{
+    return Match(before, now, same, same);
 }
 
 // The places in `before` that `match` leaves out, and the places in `now` it found nowhere.

@@ -26,13 +26,26 @@ void Editor::EndStep(StepKind kind, std::string_view label)
 void Editor::Touch()
 {
     ++structureRevision_;
-    TouchValue();
+    if (history)
+        history->TouchKnown();
 }
 
 void Editor::TouchValue()
 {
     if (history)
         history->Touch();
+}
+
+void Editor::TouchValue(const Pin& pin)
+{
+    if (history)
+        history->TouchNode(pin.nodeId);
+}
+
+void Editor::TouchPins(const Pin& output, const Pin& input)
+{
+    TouchValue(output);
+    TouchValue(input);
 }
 
 bool Editor::TakeStep(bool undo, DocumentState& document)
