@@ -218,6 +218,9 @@ public:
     // replacement and every step the history puts back (not with a typed
     // value): what is worked out from the graph's shape is stale once it moved.
     uint64_t StructureRevision() const { return structureRevision_; }
+    // Where each node, link and pin is, as of the last frame or look-up
+    // (FindNode and FindPin bring it up to date).
+    const GraphLookup& Lookup() const { return lookup_; }
 
 private:
     // Culling: a frame submits the nodes and links that meet the view, found
@@ -244,8 +247,9 @@ private:
     void DrawProblemOutline(uint64_t nodeId, ImVec2 min, ImVec2 max);
     void ShowProblemTooltip();
     void TextOf(const std::string& text);
-    // The graph's nodes or links may have changed: the next undo or redo
-    // ends a step first, and the lookup follows.
+    // The graph's nodes or links changed: the next undo or redo ends a step
+    // first, and the lookup follows. Called once the lists are changed, as a
+    // look-up meanwhile sees them as they were.
     void Touch();
     // A literal value changed: as Touch, but the nodes and links stay as
     // they are; naming the pin spares the next step comparing the others.

@@ -132,11 +132,11 @@ Node* Editor::AddNode(const NodeType& type)
     // A node is made whole or not at all: never half its pins, never an id twice.
     if (IdsNeeded(type) > static_cast<int64_t>(INT32_MAX) - lastId)
         return nullptr;
-    Touch();
     nodes.emplace_back();
     Node& node = nodes.back();
     Node::Build(type, idSource, node);
     node.BindPins();
+    Touch();
     return &node;
 }
 
@@ -212,7 +212,6 @@ Link* Editor::CreateLink(Pin& output, Pin& input)
 {
     if (lastId == INT32_MAX)
         return nullptr;
-    Touch();
 
     PinSource& source = std::get<PinSource>(input.value);
     if (source.pinId != 0)
@@ -234,6 +233,7 @@ Link* Editor::CreateLink(Pin& output, Pin& input)
     link.endPinId = input.id;
     link.color = PinKindColor(output.kind);
     links.push_back(link);
+    Touch(); // after the change: a look-up made meanwhile saw the lists before it
     return &links.back();
 }
 
@@ -241,7 +241,6 @@ void Editor::RemoveLink(size_t index)
 {
     if (index >= links.size())
         return;
-    Touch();
     const Link& link = links[index];
     Pin* start = FindPin(link.startPinId);
     Pin* end = FindPin(link.endPinId);
@@ -255,4 +254,5 @@ void Editor::RemoveLink(size_t index)
         TouchPins(*start, *end);
     }
     links.erase(links.begin() + static_cast<ptrdiff_t>(index));
+    Touch();
 }

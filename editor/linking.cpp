@@ -119,8 +119,8 @@ void Editor::EraseItems(const std::unordered_set<uint64_t>& nodeIds, const std::
     if (!nodeIds.empty())
     {
         const std::vector<size_t> places = NodePlaces(nodeIds);
-        Touch();
         Extract(nodes, places);
+        Touch();
     }
     RemoveLinks(linkIds);
 }
@@ -130,7 +130,6 @@ void Editor::RemoveLinks(const std::unordered_set<uint64_t>& ids)
     if (ids.empty())
         return;
     const std::vector<size_t> places = LinkPlaces(ids);
-    Touch();
     // The same bookkeeping as RemoveLink, for every doomed link at once.
     for (size_t place : places)
     {
@@ -147,6 +146,7 @@ void Editor::RemoveLinks(const std::unordered_set<uint64_t>& ids)
         TouchPins(*start, *end);
     }
     Extract(links, places);
+    Touch();
 }
 
 std::vector<size_t> Editor::NodePlaces(const std::unordered_set<uint64_t>& ids)

@@ -11,6 +11,7 @@ namespace nodekit {
 namespace {
 
 constexpr int HitSegments = 24;
+constexpr float kStraightBelow = 6.0f; // pixels: a link this small on screen is drawn straight
 
 ImVec2 CurvePoint(const Bezier& c, float t)
 {
@@ -326,7 +327,11 @@ int CurveSegments(const Bezier& curve, float pixelsPerUnit)
 
 void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float pixelsPerUnit)
 {
-    const int segments = CurveSegments(curve, pixelsPerUnit);
+    DrawCurve(drawList, curve, color, thickness, CurveSegments(curve, pixelsPerUnit));
+}
+
+void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, int segments)
+{
     if (segments == 1)
         drawList->AddLine(curve.p0, curve.p3, color, thickness);
     else
@@ -414,10 +419,13 @@ void DrawLinks(EditorContext& ed, ImDrawList* drawList)
         const Bezier canvas = LinkCurve(link.p0, link.p3, link.strength);
         const Bezier curve{ToScreen(ed, canvas.p0), ToScreen(ed, canvas.p1), ToScreen(ed, canvas.p2), ToScreen(ed, canvas.p3)};
         const float thickness = ImMax(link.thickness * ed.zoom, 1.0f);
+        // A few pixels of link show no bend: a straight segment.
+        const float extent = ImMax(link.bounds.GetWidth(), link.bounds.GetHeight()) * ed.zoom;
+        const int segments = extent < kStraightBelow ? 1 : CurveSegments(curve, 1.0f);
         if (link.selected || link.id == ed.hoveredLink)
             DrawCurve(drawList, curve, link.selected ? ed.style.SelectedLinkColor : ed.style.HoveredLinkColor,
-                      thickness + ImMax(3.0f * ed.zoom, 3.0f), 1.0f);
-        DrawCurve(drawList, curve, ImGui::ColorConvertFloat4ToU32(link.color), thickness, 1.0f);
+                      thickness + ImMax(3.0f * ed.zoom, 3.0f), segments);
+        DrawCurve(drawList, curve, ImGui::ColorConvertFloat4ToU32(link.color), thickness, segments);
     }
     drawList->_FringeScale = fringe;
     ed.screenVtxRanges.push_back(firstVertex);

@@ -486,6 +486,7 @@ bool CurveTouchesRect(const Bezier& curve, const ImRect& rect);
 bool ResolveLinkEnds(EditorContext& ed, LinkData& link);
 // `pixelsPerUnit`: the zoom for a curve in canvas units, 1 for one in screen pixels.
 void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float pixelsPerUnit);
+void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, int segments);
 void DrawLinks(EditorContext& ed, ImDrawList* drawList);
 
 // Interaction (interaction.cpp).
