@@ -316,12 +316,21 @@ int CurveSegments(const Bezier& curve, float pixelsPerUnit)
 {
     constexpr float kTolerance = 0.25f; // pixels
     const ImVec2 chord = curve.p3 - curve.p0;
-    const float length = ImSqrt(ImLengthSqr(chord));
-    auto offLine = [&](ImVec2 p) {
+    const float lengthSq = ImLengthSqr(chord);
+    if (lengthSq <= 0.0f)
+    {
+        const float bend = ImSqrt(ImMax(ImLengthSqr(curve.p1 - curve.p0), ImLengthSqr(curve.p2 - curve.p0))) * pixelsPerUnit;
+        return ImClamp(static_cast<int>(std::ceil(ImSqrt(bend / kTolerance))), 1, 48);
+    }
+    // The control points' distances off the line, times its length.
+    auto cross = [&](ImVec2 p) {
         const ImVec2 d = p - curve.p0;
-        return length > 0.0f ? ImAbs(d.x * chord.y - d.y * chord.x) / length : ImSqrt(ImLengthSqr(d));
+        return ImAbs(d.x * chord.y - d.y * chord.x);
     };
-    const float bend = ImMax(offLine(curve.p1), offLine(curve.p2)) * pixelsPerUnit;
+    const float offLine = ImMax(cross(curve.p1), cross(curve.p2)) * pixelsPerUnit;
+    if (offLine * offLine <= kTolerance * kTolerance * lengthSq)
+        return 1; // most links seen from afar: no square root to take
+    const float bend = offLine / ImSqrt(lengthSq);
     return ImClamp(static_cast<int>(std::ceil(ImSqrt(bend / kTolerance))), 1, 48);
 }
 
