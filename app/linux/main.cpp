@@ -151,7 +151,6 @@ int main(int argc, char** argv)
     if (!window.handle)
         return Fail("cannot create the window");
     mainWindow = window.handle;
-    SetWindowIcon(window.handle);
     SetWindowClass(window.handle);
 
     GlContext gl;
@@ -169,8 +168,10 @@ int main(int argc, char** argv)
     SetPlatform(std::move(desktop));
     ImGuiIO& io = ImGui::GetIO();
     SystemClipboard clipboard;
-    clipboard.Install(io);
     AppInit(io);
+    // What the first frame does not need (the icon, GTK for the clipboard)
+    // comes once it is on screen.
+    bool firstFrameShown = false;
 
     FileDrops drops;
     FramePacing pacing;
@@ -208,6 +209,12 @@ int main(int argc, char** argv)
 
         RenderUiFrame(clientWidth, clientHeight);
         SDL_GL_SwapWindow(window.handle);
+        if (!firstFrameShown)
+        {
+            firstFrameShown = true;
+            SetWindowIcon(window.handle);
+            clipboard.Install(io);
+        }
         pacing.FrameDone(CurrentFrameDemand(), FramePacing::Clock::now());
         WaitForEvent(clipboard.BoundedWait(pacing.WaitMilliseconds(FramePacing::Clock::now())));
     }
