@@ -135,12 +135,14 @@ FileBench& Bench(const benchmark::State& state)
     return *bench;
 }
 
-void Report(benchmark::State& state, const std::string& bytes)
+void Report(benchmark::State& state, size_t fileBytes)
 {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-    state.counters["file_kB"] = double(bytes.size()) / 1000.0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fileBytes));
+    state.counters["file_kB"] = double(fileBytes) / 1000.0;
     state.counters["links"] = double(editor->links.size());
 }
+
+void Report(benchmark::State& state, const std::string& bytes) { Report(state, bytes.size()); }
 
 void FilesLoad(benchmark::State& state)
 {
@@ -156,10 +158,14 @@ void FilesLoad(benchmark::State& state)
 }
 
 // A million nodes: each load starts from a fresh editor, as a program opening
-// the file does, with the memory the generator used handed back first.
+// the file does, with the memory the generator used handed back first and
+// its copy of the file's text let go, so the peak is the process's own plus
+// what the load holds.
 void FilesLoadFresh(benchmark::State& state)
 {
     FileBench& bench = Bench(state);
+    const size_t fileBytes = bench.bytes.size();
+    std::string().swap(bench.bytes);
     double peak = 0, grown = 0;
     for (auto _ : state)
     {
@@ -178,7 +184,7 @@ void FilesLoadFresh(benchmark::State& state)
         state.SkipWithError("the file did not load");
     state.counters["peak_MB"] = peak;
     state.counters["load_MB"] = grown;
-    Report(state, bench.bytes);
+    Report(state, fileBytes);
     editor = std::make_unique<Editor>();
 }
 
