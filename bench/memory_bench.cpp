@@ -67,7 +67,7 @@ void NodeMemory(benchmark::State& state)
         BuildBlendTree(*editor, count);
         for (int i = 0; i < 100 && !AllLaidOut(*editor); ++i)
             ui.Frame(body);
-        ui.Frames(3, body);
+        ui.Frames(40, body); // the problems found too, which a large graph waits for
         const double shown = HeapBytes();
         {
             const std::vector<Node> nodes = editor->nodes;

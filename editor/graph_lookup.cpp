@@ -89,7 +89,7 @@ void GraphLookup::Rebuild(const std::vector<Node>& nodes, const std::vector<Link
     linkMarks_.clear();
     linkMarks_.reserve(links.size());
     linkPlaces_.Reset(links.size());
-    linkedPins_.Reset(links.size() * 2);
+    linkedPins_.Reset(links.size() + links.size() / 2); // inputs, and the outputs they share
     for (size_t i = 0; i < links.size(); ++i)
     {
         const Link& link = links[i];

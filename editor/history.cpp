@@ -7,6 +7,7 @@
 
 #include "current_canvas.h"
 #include "editor.h"
+#include "kept_node.h"
 #include "list_changes.h"
 #include "nodekit.h"
 
@@ -59,21 +60,8 @@ bool SameValue(const PinValue& a, const PinValue& b)
     return std::get<bool>(a) == std::get<bool>(b);
 }
 
-bool SamePins(const std::vector<Pin>& a, const std::vector<Pin>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].spec != b[i].spec || a[i].kind != b[i].kind || a[i].nodeId != b[i].nodeId)
-            return false;
-    return true;
-}
-
 // The same node on both sides: what may differ is only its pin values and its place.
-bool SameNode(const Node& a, const Node& b)
-{
-    return a.id == b.id && a.type == b.type && SamePins(a.inputs, b.inputs) && SamePins(a.outputs, b.outputs);
-}
+bool SameNode(const KeptNode& kept, const Node& node) { return kept.Same(node); }
 
 bool SameLink(const Link& a, const Link& b)
 {
@@ -114,24 +102,30 @@ std::string Counted(size_t count, const char* what)
 
 struct History::Graph
 {
-    std::vector<Node> nodes;
+    std::vector<KeptNode> nodes;
     std::vector<ImVec2> positions; // one per node
-    // Per node, where the editor's node kept its pins when this copy was
-    // made: the same there still (and the same id), it is the same node.
-    std::vector<const void*> storage;
     std::vector<Link> links;
     int32_t lastId = 0;
 };
 
 namespace {
 
-std::vector<const void*> StorageOf(const std::vector<Node>& nodes, const std::vector<size_t>& places)
+std::vector<KeptNode> Kept(const std::vector<Node>& nodes, const std::vector<size_t>& places)
 {
-    std::vector<const void*> storage;
-    storage.reserve(places.size());
+    std::vector<KeptNode> kept;
+    kept.reserve(places.size());
     for (size_t place : places)
-        storage.push_back(PinStorage(nodes[place]));
-    return storage;
+        kept.emplace_back(nodes[place]);
+    return kept;
+}
+
+std::vector<Node> Whole(const std::vector<KeptNode>& kept)
+{
+    std::vector<Node> nodes;
+    nodes.reserve(kept.size());
+    for (const KeptNode& node : kept)
+        nodes.push_back(node.Whole());
+    return nodes;
 }
 
 } // namespace
@@ -187,18 +181,17 @@ void History::Reset(Editor& editor)
     bytes_ = 0;
     settled_ = true;
     Graph& graph = *committed_;
-    graph.nodes = editor.nodes;
+    graph.nodes.clear();
+    graph.nodes.reserve(editor.nodes.size());
     graph.links = editor.links;
     graph.lastId = editor.lastId;
     graph.positions.clear();
     graph.positions.reserve(editor.nodes.size());
-    graph.storage.clear();
-    graph.storage.reserve(editor.nodes.size());
     CurrentCanvas canvas(editor.context);
     for (const Node& node : editor.nodes)
     {
+        graph.nodes.emplace_back(node);
         graph.positions.push_back(nodekit::GetNodePosition(node.id));
-        graph.storage.push_back(PinStorage(node));
     }
     canvasMoves_ = nodekit::GetNodeMoveCount();
     Forget();
@@ -220,8 +213,8 @@ void History::Record(Editor& editor, Step& step)
     // editor told lets the unchanged start and end of the list be known by
     // id and pin storage alone, and only the nodes it named be compared.
     const bool everything = everything_ || !told_;
-    const auto sameStorage = [&](const Node& copy, const Node& node) {
-        return copy.id == node.id && graph.storage[static_cast<size_t>(&copy - graph.nodes.data())] == PinStorage(node);
+    const auto sameStorage = [](const KeptNode& copy, const Node& node) {
+        return copy.id == node.id && copy.storage == PinStorage(node);
     };
     const std::vector<size_t> nodeMatch =
         everything ? Match(graph.nodes, editor.nodes, SameNode) : Match(graph.nodes, editor.nodes, SameNode, sameStorage);
@@ -245,11 +238,11 @@ void History::Record(Editor& editor, Step& step)
         const size_t before = nodeMatch[now];
         if (before == kNowhere)
             continue;
-        Node& copy = graph.nodes[before];
+        KeptNode& copy = graph.nodes[before];
         Node& node = editor.nodes[now];
         for (uint32_t slot = 0; slot < PinCount(node); ++slot)
         {
-            PinValue& old = PinAt(copy, slot).value;
+            PinValue& old = copy.Value(slot);
             const PinValue& value = PinAt(node, slot).value;
             if (SameValue(old, value))
                 continue;
@@ -260,7 +253,7 @@ void History::Record(Editor& editor, Step& step)
     // A node matched by content (a copy put in its place) is known by its storage from now on.
     for (size_t now = 0; now < nodeMatch.size(); ++now)
         if (nodeMatch[now] != kNowhere && everything)
-            graph.storage[nodeMatch[now]] = PinStorage(editor.nodes[now]);
+            graph.nodes[nodeMatch[now]].storage = PinStorage(editor.nodes[now]);
     // Only the nodes the canvas saw move, when it can tell which.
     std::vector<size_t> movedPlaces;
     if (moved)
@@ -293,11 +286,9 @@ void History::Record(Editor& editor, Step& step)
 
     // Nodes one side holds: the copy gives up the gone ones to the step and takes copies of the new ones.
     Unmatched(nodeMatch, graph.nodes.size(), step.comingNodes, step.goingNodes);
-    step.nodesOut = Extract(graph.nodes, step.comingNodes);
+    step.nodesOut = Whole(Extract(graph.nodes, step.comingNodes));
     step.positionsOut = Extract(graph.positions, step.comingNodes);
-    Extract(graph.storage, step.comingNodes);
-    Insert(graph.nodes, step.goingNodes, Copies(editor.nodes, step.goingNodes));
-    Insert(graph.storage, step.goingNodes, StorageOf(editor.nodes, step.goingNodes));
+    Insert(graph.nodes, step.goingNodes, Kept(editor.nodes, step.goingNodes));
     std::vector<ImVec2> positions;
     positions.reserve(step.goingNodes.size());
     for (size_t place : step.goingNodes)
@@ -391,9 +382,10 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
     // Pins and positions first: their places are those of the lists as they are now.
     for (PinChange& change : step.pins)
     {
-        PinAt(editor.nodes[change.node], change.slot).value = change.otherValue;
-        PinAt(graph.nodes[change.node], change.slot).value = change.otherValue;
-        if (!IsConnectionKind(PinAt(graph.nodes[change.node], change.slot).kind))
+        Pin& pin = PinAt(editor.nodes[change.node], change.slot);
+        pin.value = change.otherValue;
+        graph.nodes[change.node].Value(change.slot) = change.otherValue;
+        if (!IsConnectionKind(pin.kind))
             restored.nodes.push_back(graph.nodes[change.node].id);
         std::swap(change.node, change.otherNode);
         std::swap(change.value, change.otherValue);
@@ -418,9 +410,7 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
 
     std::vector<Node> nodesOut = Extract(editor.nodes, step.goingNodes);
     Extract(graph.nodes, step.goingNodes);
-    Extract(graph.storage, step.goingNodes);
     std::vector<ImVec2> positionsOut = Extract(graph.positions, step.goingNodes);
-    Insert(graph.nodes, step.comingNodes, step.nodesOut);
     for (size_t i = 0; i < step.nodesOut.size(); ++i)
     {
         nodekit::SetNodePosition(step.nodesOut[i].id, step.positionsOut[i]);
@@ -428,7 +418,7 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
     }
     Insert(graph.positions, step.comingNodes, std::move(step.positionsOut));
     Insert(editor.nodes, step.comingNodes, std::move(step.nodesOut));
-    Insert(graph.storage, step.comingNodes, StorageOf(editor.nodes, step.comingNodes));
+    Insert(graph.nodes, step.comingNodes, Kept(editor.nodes, step.comingNodes));
     step.nodesOut = std::move(nodesOut);
     step.positionsOut = std::move(positionsOut);
     std::swap(step.goingNodes, step.comingNodes);

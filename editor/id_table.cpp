@@ -4,9 +4,9 @@
 
 void IdTable::Reset(size_t count)
 {
-    // At most half full, so probes stay short.
+    // At most three quarters full, so probes stay short.
     size_t size = 16;
-    while (size < count * 2)
+    while (size * 3 < count * 4)
         size *= 2;
     if (slots_.size() != size)
         slots_.assign(size, Slot());
@@ -23,7 +23,7 @@ void IdTable::Grow()
     old.swap(slots_);
     std::unordered_map<uint64_t, uint32_t> wide;
     wide.swap(wide_);
-    Reset(std::max<size_t>(old.size(), 8));
+    Reset(std::max<size_t>(old.size(), 12)); // twice the slots
     for (const Slot& slot : old)
         if (slot.id != 0)
         {
@@ -63,7 +63,7 @@ void IdTable::Set(uint64_t id, uint32_t value)
         wide_[id] = value;
         return;
     }
-    if (slots_.empty() || (count_ + 1) * 2 > slots_.size())
+    if (slots_.empty() || (count_ + 1) * 4 > slots_.size() * 3)
         Grow();
     const uint32_t key = static_cast<uint32_t>(id);
     Slot& slot = slots_[Probe(key)];

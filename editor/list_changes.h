@@ -16,8 +16,8 @@ constexpr size_t kNowhere = SIZE_MAX;
 // that changed places counts as gone and come. `sameAtEnds`, a quicker test
 // that never says two different elements are the same, finds what both
 // start and end with; `same` the rest.
-template <typename T, typename Same, typename SameAtEnds>
-std::vector<size_t> Match(const std::vector<T>& before, const std::vector<T>& now, Same same, SameAtEnds sameAtEnds)
+template <typename Before, typename Now, typename Same, typename SameAtEnds>
+std::vector<size_t> Match(const std::vector<Before>& before, const std::vector<Now>& now, Same same, SameAtEnds sameAtEnds)
 {
     std::vector<size_t> match(now.size(), kNowhere);
     size_t common = 0;
@@ -58,8 +58,8 @@ std::vector<size_t> Match(const std::vector<T>& before, const std::vector<T>& no
     return match;
 }
 
-template <typename T, typename Same>
-std::vector<size_t> Match(const std::vector<T>& before, const std::vector<T>& now, Same same)
+template <typename Before, typename Now, typename Same>
+std::vector<size_t> Match(const std::vector<Before>& before, const std::vector<Now>& now, Same same)
 {
     return Match(before, now, same, same);
 }

@@ -396,7 +396,7 @@ bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, floa
     const int index = LookUpSubmittedLink(ed, id);
     ed.linkOrder.push_back(index);
     LinkData& link = ed.links[index];
-    link.color = color; // packed only if drawn
+    link.color = ImGui::ColorConvertFloat4ToU32(color);
     link.thickness = thickness;
     if (!DeclareLink(ed, index, startPinId, endPinId))
         return false;
@@ -434,7 +434,7 @@ void DrawLinks(EditorContext& ed, ImDrawList* drawList)
         if (link.selected || link.id == ed.hoveredLink)
             DrawCurve(drawList, curve, link.selected ? ed.style.SelectedLinkColor : ed.style.HoveredLinkColor,
                       thickness + ImMax(3.0f * ed.zoom, 3.0f), segments);
-        DrawCurve(drawList, curve, ImGui::ColorConvertFloat4ToU32(link.color), thickness, segments);
+        DrawCurve(drawList, curve, link.color, thickness, segments);
     }
     drawList->_FringeScale = fringe;
     ed.screenVtxRanges.push_back(firstVertex);

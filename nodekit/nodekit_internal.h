@@ -8,6 +8,7 @@
 #define IMGUI_DEFINE_MATH_OPERATORS
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "imgui.h"
@@ -21,12 +22,8 @@ namespace nodekit {
 // erase, so there are no tombstones to slow lookups down over time.
 struct IdMap
 {
-    struct Slot
-    {
-        uint64_t key = 0;
-        int value = -1;
-    };
-    std::vector<Slot> slots;
+    std::vector<uint64_t> keys; // 0: a free slot
+    std::vector<int> values;
     int count = 0;
 
     int Find(uint64_t key) const;
@@ -133,7 +130,7 @@ struct NodeData
     // What a node too small to read still shows, from SetNodeHeader.
     ImU32 headerColor = 0;
     float headerHeight = 0.0f; // canvas units below the top
-    std::string title;
+    int title = -1;            // in EditorContext::titles; -1: none
 
     ImRect Rect() const { return ImRect(pos, ImVec2(pos.x + size.x, pos.y + size.y)); }
 };
@@ -145,8 +142,6 @@ struct PinData
     int node = -1;
     PinKind kind = PinKind::Input;
     ImRect rect;          // canvas
-    ImVec2 pivotAlignment = ImVec2(0.5f, 0.5f);
-    ImVec2 pivotSize = ImVec2(0, 0);
     int lastFrame = -1;
     int nextPin = -1;
     int firstLink = -1;   // links ending here: LinkEnd codes, chained through the links
@@ -167,8 +162,8 @@ struct LinkData
     int nextAtStart = -1; // next LinkEnd in the start pin's list
     int nextAtEnd = -1;   // next LinkEnd in the end pin's list
     int lastFrame = -1;
-    bool waiting = false; // an end is a pin the kit does not know: in waitingLinks
     int waitPass = -1;    // the try of ResolveWaitingLinks that last looked at it
+    bool waiting = false; // an end is a pin the kit does not know: in waitingLinks
     bool alive = false;
     bool hasGeometry = false;
     bool selected = false;
@@ -176,7 +171,7 @@ struct LinkData
     ImVec2 p0, p3;        // ends the geometry was built for
     float strength = -1.0f;
     ImRect bounds;        // of the curve, canvas
-    ImVec4 color = ImVec4(1, 1, 1, 1);
+    ImU32 color = IM_COL32_WHITE;
     float thickness = 1.0f;
     int queuedFrame = -1; // delete pass that already proposes it
     GridCells cells;
@@ -275,6 +270,9 @@ struct EditorContext
 
     // Pools and maps.
     std::vector<NodeData> nodes;
+    // Node titles, each text once: nodes of one type share theirs.
+    std::vector<std::string> titles;
+    std::unordered_map<std::string, int> titleIndex;
     std::vector<int> freeNodes;
     IdMap nodeMap;
     int liveNodes = 0;
@@ -364,6 +362,8 @@ struct EditorContext
     LinkId hoveredLink = 0;
     int currentNode = -1; // between BeginNode and EndNode
     int currentPin = -1;  // between BeginPin and EndPin
+    ImVec2 pinPivotAlignment = ImVec2(0.5f, 0.5f); // of the current pin
+    ImVec2 pinPivotSize = ImVec2(0, 0);
     int layoutBudget = 0; // unknown off-screen nodes still to lay out this frame
     ImVec4 nodePadding;   // of the node being laid out
     ImGuiID aliveBeforeNode = 0; // Dear ImGui's live active id when the node began
