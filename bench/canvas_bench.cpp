@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "drag_frames.h"
 #include "draw_counters.h"
 #include "imgui.h"
 #include "nodekit.h"
@@ -144,24 +145,12 @@ void Drag(benchmark::State& state, bool minimap)
     scene.graph.minimap = minimap;
     scene.Settle();
     const ImVec2 grip(30, 14); // on node 0's title
-    scene.ui.MouseMove(grip);
-    scene.Frame();
-    scene.ui.MouseDown();
-    scene.Frame();
-    scene.ui.MouseMove(grip + ImVec2(50, 0));
-    scene.Frame();
-    nodekit::SetCurrentEditor(scene.graph.context);
-    const bool follows = nodekit::GetNodePosition(SampleGraph::NodeId(0)).x == 50.0f;
-    nodekit::SetCurrentEditor(nullptr);
-    if (!follows)
-        state.SkipWithError("node 0 does not follow the mouse");
-    bool away = true;
-    for (auto _ : state)
-    {
-        away = !away;
-        scene.ui.MouseMove(away ? grip + ImVec2(50, 0) : grip);
-        scene.Frame();
-    }
+    DragBackAndForth(state, scene, grip, [&] {
+        nodekit::SetCurrentEditor(scene.graph.context);
+        const bool follows = nodekit::GetNodePosition(SampleGraph::NodeId(0)).x == 50.0f;
+        nodekit::SetCurrentEditor(nullptr);
+        return follows;
+    });
     scene.ui.MouseUp();
     scene.Frame();
     Report(state, base, n);

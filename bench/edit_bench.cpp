@@ -27,6 +27,7 @@
 
 #include "app.h"
 #include "blend_tree.h"
+#include "drag_frames.h"
 #include "editor.h"
 #include "fake_platform.h"
 #include "history.h"
@@ -166,7 +167,9 @@ struct EditScene
 // The node of `node` still in the graph, by id.
 bool Holds(uint64_t id) { return editor->FindNode(id) != nullptr; }
 
-void DeleteOne(benchmark::State& state)
+// A node with two links on screen clicked and deleted, then the deletion
+// taken back with Ctrl+Z: the one or the other timed.
+void DeleteThenUndo(benchmark::State& state, bool timeUndo)
 {
     EditScene scene(static_cast<int>(state.range(0)));
     const Node* node = scene.NodeInView(2);
@@ -178,39 +181,23 @@ void DeleteOne(benchmark::State& state)
     {
         scene.Click(title);
         scene.ui.KeyDown(ImGuiKey_Delete);
-        scene.TimeEdit(state);
+        if (timeUndo)
+            scene.Frame();
+        else
+            scene.TimeEdit(state);
         scene.ui.KeyUp(ImGuiKey_Delete);
         scene.Frame();
         if (Holds(id))
             return state.SkipWithError("the node was not deleted");
-        scene.Chord(ImGuiKey_Z);
+        scene.Chord(ImGuiKey_Z, timeUndo ? &state : nullptr);
         if (!Holds(id))
             return state.SkipWithError("undo did not bring the node back");
     }
     scene.Report(state);
 }
 
-void UndoDelete(benchmark::State& state)
-{
-    EditScene scene(static_cast<int>(state.range(0)));
-    const Node* node = scene.NodeInView(2);
-    if (!node)
-        return state.SkipWithError("no node with two links in view");
-    const uint64_t id = node->id;
-    const ImVec2 title = scene.TitleOf(*node);
-    for (auto _ : state)
-    {
-        scene.Click(title);
-        scene.ui.Tap(ImGuiKey_Delete, scene.body);
-        scene.Frame();
-        if (Holds(id))
-            return state.SkipWithError("the node was not deleted");
-        scene.Chord(ImGuiKey_Z, &state);
-        if (!Holds(id))
-            return state.SkipWithError("undo did not bring the node back");
-    }
-    scene.Report(state);
-}
+void DeleteOne(benchmark::State& state) { DeleteThenUndo(state, false); }
+void UndoDelete(benchmark::State& state) { DeleteThenUndo(state, true); }
 
 void AddOne(benchmark::State& state)
 {
@@ -268,21 +255,7 @@ void DragOne(benchmark::State& state)
         return state.SkipWithError("no node with two links in view");
     const uint64_t id = node->id;
     const ImVec2 grip = scene.TitleOf(*node);
-    scene.ui.MouseMove(grip);
-    scene.Frame();
-    scene.ui.MouseDown();
-    scene.Frame();
-    scene.ui.MouseMove(grip + ImVec2(50, 0));
-    scene.Frame();
-    if (scene.TitleOf(*editor->FindNode(id)).x != grip.x + 50)
-        return state.SkipWithError("the node does not follow the mouse");
-    bool away = true;
-    for (auto _ : state)
-    {
-        away = !away;
-        scene.ui.MouseMove(away ? grip + ImVec2(50, 0) : grip);
-        scene.Frame();
-    }
+    DragBackAndForth(state, scene, grip, [&] { return scene.TitleOf(*editor->FindNode(id)).x == grip.x + 50; });
     scene.ui.MouseUp();
     const double release = scene.TimedFrame();
     state.counters["release_ms"] = release * 1000.0;

@@ -16,10 +16,6 @@
 // The time is that of building and laying out the graph, and means little.
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <benchmark/benchmark.h>
 
 #include "app.h"
@@ -29,18 +25,10 @@
 #include "history.h"
 #include "nodekit.h"
 #include "platform.h"
+#include "process_memory.h"
 #include "ui_fixture.h"
 
 namespace {
-
-double HeapBytes()
-{
-#if defined(__GLIBC__)
-    return static_cast<double>(mallinfo2().uordblks);
-#else
-    return 0;
-#endif
-}
 
 bool AllLaidOut(Editor& edited)
 {

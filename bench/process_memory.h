@@ -1,5 +1,5 @@
-// The process's memory as Linux tells it: resident now, and the peak since
-// the last reset. Zero where /proc does not say.
+// The process's memory: on the heap, and as Linux tells it, resident now and
+// the peak since the last reset. Zero where the system does not say.
 #pragma once
 
 #include <cstdio>
@@ -35,6 +35,16 @@ inline double PeakResidentMegabytes()
         std::fclose(status);
     }
     return peak;
+}
+
+// Bytes the program holds on the heap; 0 where the C library does not say.
+inline double HeapBytes()
+{
+#if defined(__GLIBC__)
+    return static_cast<double>(mallinfo2().uordblks);
+#else
+    return 0;
+#endif
 }
 
 // Hands freed memory back to the system and starts the peak afresh from what is resident now.

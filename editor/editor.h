@@ -44,6 +44,9 @@ struct PinSource
 // Alternatives in this order: connection input, output targets, String, Int, Float, Bool.
 using PinValue = std::variant<PinSource, std::vector<uint64_t>, std::string, int32_t, float, bool>;
 
+// Whether two values are the same, bit for bit: -0 is not 0 to the writer.
+bool SameValue(const PinValue& a, const PinValue& b);
+
 struct Pin
 {
     uint64_t id = 0;

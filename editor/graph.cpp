@@ -1,6 +1,7 @@
 // The graph model: ids, nodes built from their types, links and the default graph.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "current_canvas.h"
 #include "editor.h"
@@ -38,6 +39,26 @@ int64_t IdsNeeded(const NodeType& type)
 }
 
 } // namespace
+
+bool SameValue(const PinValue& a, const PinValue& b)
+{
+    if (a.index() != b.index())
+        return false;
+    if (const PinSource* source = std::get_if<PinSource>(&a))
+    {
+        const PinSource& other = std::get<PinSource>(b);
+        return source->pinId == other.pinId && source->nodeId == other.nodeId && source->output == other.output;
+    }
+    if (const auto* targets = std::get_if<std::vector<uint64_t>>(&a))
+        return *targets == std::get<std::vector<uint64_t>>(b);
+    if (const std::string* text = std::get_if<std::string>(&a))
+        return *text == std::get<std::string>(b);
+    if (const int32_t* number = std::get_if<int32_t>(&a))
+        return *number == std::get<int32_t>(b);
+    if (const float* number = std::get_if<float>(&a))
+        return std::memcmp(number, &std::get<float>(b), sizeof(float)) == 0;
+    return std::get<bool>(a) == std::get<bool>(b);
+}
 
 void Node::Build(const NodeType& type, const IdSource& ids, Node& node)
 {

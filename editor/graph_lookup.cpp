@@ -128,80 +128,67 @@ void GraphLookup::CountLink(const LinkMark& link, int change)
 
 void GraphLookup::UpdateNodes(const std::vector<Node>& nodes)
 {
-    auto markOf = [&](size_t i) {
-        const Node& node = nodes[i];
-        return NodeMark{node.id, PinStorage(node)};
-    };
-    const Stretch changed = Changed(nodeMarks_, nodes.size(), markOf);
-    if (changed.start == changed.endBefore && changed.start == changed.endNow)
-        return;
-
-    // What the stretch holds now; the ids it held before and no longer does are gone.
-    scratch_.Reset(changed.endNow - changed.start);
-    for (size_t i = changed.start; i < changed.endNow; ++i)
-        scratch_.Insert(nodes[i].id);
-    for (size_t i = changed.start; i < changed.endBefore; ++i)
-    {
-        const NodeMark& gone = nodeMarks_[i];
-        if (scratch_.Contains(gone.id))
-            continue;
-        nodePlaces_.Erase(gone.id);
-        news_.goneNodes.push_back(gone.id);
-    }
-    // Their pins stay behind in pinOwners_ until too many have.
-    replacedNodes_ += changed.endBefore - changed.start;
-    std::vector<NodeMark> marks;
-    marks.reserve(changed.endNow - changed.start);
-    for (size_t i = changed.start; i < changed.endNow; ++i)
-    {
-        const Node& node = nodes[i];
-        marks.push_back(markOf(i));
-        nodePlaces_.Set(node.id, static_cast<uint32_t>(i));
-        IndexPins(node);
-        news_.newNodes.push_back(node.id);
-    }
-    nodeMarks_.erase(nodeMarks_.begin() + static_cast<std::ptrdiff_t>(changed.start),
-                     nodeMarks_.begin() + static_cast<std::ptrdiff_t>(changed.endBefore));
-    nodeMarks_.insert(nodeMarks_.begin() + static_cast<std::ptrdiff_t>(changed.start), marks.begin(), marks.end());
-    // What follows the stretch moved by the difference in length.
-    if (changed.endNow != changed.endBefore)
-        for (size_t i = changed.endNow; i < nodes.size(); ++i)
-            nodePlaces_.Set(nodes[i].id, static_cast<uint32_t>(i));
+    const auto markOf = [&](size_t i) { return NodeMark{nodes[i].id, PinStorage(nodes[i])}; };
+    Follow(nodes, nodeMarks_, nodePlaces_, markOf,
+           [&](const NodeMark& gone, bool stillHeld) {
+               // Its pins stay behind in pinOwners_ until too many have.
+               ++replacedNodes_;
+               if (!stillHeld)
+                   news_.goneNodes.push_back(gone.id);
+           },
+           [&](size_t i, const NodeMark&) {
+               IndexPins(nodes[i]);
+               news_.newNodes.push_back(nodes[i].id);
+           });
 }
 
 void GraphLookup::UpdateLinks(const std::vector<Link>& links)
 {
-    auto markOf = [&](size_t i) { return LinkMark{links[i].id, links[i].startPinId, links[i].endPinId}; };
-    const Stretch changed = Changed(linkMarks_, links.size(), markOf);
+    const auto markOf = [&](size_t i) { return LinkMark{links[i].id, links[i].startPinId, links[i].endPinId}; };
+    Follow(links, linkMarks_, linkPlaces_, markOf,
+           [&](const LinkMark& gone, bool stillHeld) {
+               CountLink(gone, -1);
+               if (!stillHeld)
+                   news_.goneLinks.push_back(gone.id);
+           },
+           [&](size_t i, const LinkMark& came) {
+               CountLink(came, +1);
+               wideIds_ |= links[i].id > UINT32_MAX;
+               news_.newLinks.push_back(links[i].id);
+           });
+}
+
+template <typename Item, typename Mark, typename MarkOf, typename Gone, typename Came>
+void GraphLookup::Follow(const std::vector<Item>& items, std::vector<Mark>& marks, IdTable& places, MarkOf&& markOf,
+                         Gone&& gone, Came&& came)
+{
+    const Stretch changed = Changed(marks, items.size(), markOf);
     if (changed.start == changed.endBefore && changed.start == changed.endNow)
         return;
-
+    // What the stretch holds now; the ids it held before and no longer does are gone.
     scratch_.Reset(changed.endNow - changed.start);
     for (size_t i = changed.start; i < changed.endNow; ++i)
-        scratch_.Insert(links[i].id);
+        scratch_.Insert(items[i].id);
     for (size_t i = changed.start; i < changed.endBefore; ++i)
     {
-        const LinkMark& gone = linkMarks_[i];
-        CountLink(gone, -1);
-        if (scratch_.Contains(gone.id))
-            continue;
-        linkPlaces_.Erase(gone.id);
-        news_.goneLinks.push_back(gone.id);
+        const bool stillHeld = scratch_.Contains(marks[i].id);
+        if (!stillHeld)
+            places.Erase(marks[i].id);
+        gone(marks[i], stillHeld);
     }
-    std::vector<LinkMark> marks;
-    marks.reserve(changed.endNow - changed.start);
+    std::vector<Mark> now;
+    now.reserve(changed.endNow - changed.start);
     for (size_t i = changed.start; i < changed.endNow; ++i)
     {
-        marks.push_back(markOf(i));
-        CountLink(marks.back(), +1);
-        linkPlaces_.Set(links[i].id, static_cast<uint32_t>(i));
-        wideIds_ |= links[i].id > UINT32_MAX;
-        news_.newLinks.push_back(links[i].id);
+        now.push_back(markOf(i));
+        places.Set(items[i].id, static_cast<uint32_t>(i));
+        came(i, now.back());
     }
-    linkMarks_.erase(linkMarks_.begin() + static_cast<std::ptrdiff_t>(changed.start),
-                     linkMarks_.begin() + static_cast<std::ptrdiff_t>(changed.endBefore));
-    linkMarks_.insert(linkMarks_.begin() + static_cast<std::ptrdiff_t>(changed.start), marks.begin(), marks.end());
+    marks.erase(marks.begin() + static_cast<std::ptrdiff_t>(changed.start),
+                marks.begin() + static_cast<std::ptrdiff_t>(changed.endBefore));
+    marks.insert(marks.begin() + static_cast<std::ptrdiff_t>(changed.start), now.begin(), now.end());
+    // What follows the stretch moved by the difference in length.
     if (changed.endNow != changed.endBefore)
-        for (size_t i = changed.endNow; i < links.size(); ++i)
-            linkPlaces_.Set(links[i].id, static_cast<uint32_t>(i));
+        for (size_t i = changed.endNow; i < items.size(); ++i)
+            places.Set(items[i].id, static_cast<uint32_t>(i));
 }

@@ -74,6 +74,12 @@ private:
     void Rebuild(const std::vector<Node>& nodes, const std::vector<Link>& links);
     void UpdateNodes(const std::vector<Node>& nodes);
     void UpdateLinks(const std::vector<Link>& links);
+    // Brings `marks` and `places` up to date with `items`: `gone` hears of
+    // each mark of the stretch that changed (and whether its id is still
+    // there), `came` of each item the stretch holds now.
+    template <typename Item, typename Mark, typename MarkOf, typename Gone, typename Came>
+    void Follow(const std::vector<Item>& items, std::vector<Mark>& marks, IdTable& places, MarkOf&& markOf, Gone&& gone,
+                Came&& came);
     void IndexPins(const Node& node);
     void CountLink(const LinkMark& link, int change);
 

@@ -40,26 +40,6 @@ uint32_t PinCount(const Node& node) { return static_cast<uint32_t>(node.inputs.s
 // Bit for bit: -0 is not 0 to the writer.
 bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
 
-bool SameValue(const PinValue& a, const PinValue& b)
-{
-    if (a.index() != b.index())
-        return false;
-    if (const PinSource* source = std::get_if<PinSource>(&a))
-    {
-        const PinSource& other = std::get<PinSource>(b);
-        return source->pinId == other.pinId && source->nodeId == other.nodeId && source->output == other.output;
-    }
-    if (const auto* targets = std::get_if<std::vector<uint64_t>>(&a))
-        return *targets == std::get<std::vector<uint64_t>>(b);
-    if (const std::string* text = std::get_if<std::string>(&a))
-        return *text == std::get<std::string>(b);
-    if (const int32_t* number = std::get_if<int32_t>(&a))
-        return *number == std::get<int32_t>(b);
-    if (const float* number = std::get_if<float>(&a))
-        return SameFloat(*number, std::get<float>(b));
-    return std::get<bool>(a) == std::get<bool>(b);
-}
-
 // The same node on both sides: what may differ is only its pin values and its place.
 bool SameNode(const KeptNode& kept, const Node& node) { return kept.Same(node); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "blend_tree.h"
+#include "case_names.h"
 #include "edit_fixture.h"
 
 namespace {
@@ -235,13 +236,6 @@ TEST_P(InPlaceEditTest, TheLookupAndTheCanvasAreAsRebuiltAfterTheEditItsUndoAndI
     EXPECT_EQ(Bytes(), after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, InPlaceEditTest, ::testing::ValuesIn(kEdits),
-                         [](const ::testing::TestParamInfo<EditCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (c == ' ')
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Edits, InPlaceEditTest, ::testing::ValuesIn(kEdits), CaseName());
 
 } // namespace

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -110,26 +109,6 @@ TEST_F(HistoryTest, NothingChangedIsNoStepAndKeepsWhatCanBeRedone)
     EXPECT_EQ(std::get<std::string>(Anim().inputs[0].value), "");
     EXPECT_FALSE(Steps().CanUndo());
     EXPECT_EQ(Steps().RedoName(), "Edit");
-}
-
-bool SameValue(const PinValue& a, const PinValue& b)
-{
-    if (a.index() != b.index())
-        return false;
-    if (const PinSource* source = std::get_if<PinSource>(&a))
-    {
-        const PinSource& other = std::get<PinSource>(b);
-        return source->pinId == other.pinId && source->nodeId == other.nodeId && source->output == other.output;
-    }
-    return std::visit(
-        [&](const auto& value) {
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, PinSource>)
-                return false;
-            else
-                return value == std::get<T>(b);
-        },
-        a);
 }
 
 // The history keeps of a node what tells it apart and its values; the rest it

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "canvas_fixture.h"
+#include "case_names.h"
 
 namespace {
 
@@ -21,29 +22,13 @@ protected:
         AddNode(2, apart);
         AddNode(3, ImVec2(400000, 300000));
         AddLink(100, nodes[0].output, nodes[1].input);
-        auto body = [this] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ui.Io().DisplaySize);
-            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-            ImGui::Begin("Main", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-            ImGui::PopStyleVar();
-            nodekit::SetCurrentEditor(context);
-            nodekit::Begin("Editor");
-            nodekit::PushStyleVar(nodekit::StyleVar_LinkStrength, 120.0f);
-            for (TestNode& node : nodes)
-                DrawNode(node);
-            nodekit::Link(100, nodes[0].output, nodes[1].input, kLinkColor, 2.0f);
-            nodekit::PopStyleVar();
-            nodekit::End();
-            nodekit::SetCurrentEditor(nullptr);
-            ImGui::End();
-        };
-        ui.Frames(2, body); // laid out at zoom 1 first
+        linkColor = kLinkColor;
+        Frames(2); // laid out at zoom 1 first
         With([&] {
             nodekit::SetView(ImVec2(-200, -200), zoom);
             return 0;
         });
-        ui.Frames(2, body);
+        Frames(2);
     }
 
     // The vertices of the last frame in `color` (whatever their alpha).
@@ -58,14 +43,15 @@ protected:
         return found;
     }
 
-    // The link's curve on screen, as the kit defines it (tangents of 120).
+    // The link's curve on screen, as the kit defines it.
     ImVec2 CurveAt(float t)
     {
         ImVec2 a, b;
         With([&] { return nodekit::GetPinPivot(nodes[0].output, &a) && nodekit::GetPinPivot(nodes[1].input, &b); });
         const ImVec2 p0 = Screen(a), p3 = Screen(b);
         const float zoom = With([] { return nodekit::GetCurrentZoom(); });
-        const ImVec2 p1(p0.x + 120 * zoom, p0.y), p2(p3.x - 120 * zoom, p3.y);
+        const float strength = With([] { return nodekit::GetStyle().LinkStrength; }) * zoom;
+        const ImVec2 p1(p0.x + strength, p0.y), p2(p3.x - strength, p3.y);
         const float u = 1 - t;
         return p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
     }
@@ -111,14 +97,7 @@ TEST_P(LinkDetailTest, VerticesFollowTheSizeOnScreenAndStayOnTheCurve)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Zooms, LinkDetailTest, ::testing::ValuesIn(kLinkDetails),
-                         [](const ::testing::TestParamInfo<LinkDetail>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (c == ' ')
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Zooms, LinkDetailTest, ::testing::ValuesIn(kLinkDetails), CaseName());
 
 TEST_F(DetailTest, ANodeTooSmallToReadIsOneRectangle)
 {
