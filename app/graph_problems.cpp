@@ -52,7 +52,8 @@ void RefreshGraphProblems(Editor& editor)
         problems.waiting = false;
         return;
     }
-    if (editor.nodes.size() >= kQuietCheckNodes)
+    // Without a UI (a tool, a test of the check itself) there is nobody to wait for.
+    if (editor.nodes.size() >= kQuietCheckNodes && ImGui::GetCurrentContext())
     {
         // A held button is a gesture going on: the moment starts when it ends.
         if (!problems.waiting || problems.waitingFor != fingerprint || ImGui::IsAnyMouseDown())
