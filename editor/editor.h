@@ -266,8 +266,6 @@ private:
     bool TakeStep(bool undo, DocumentState& document);
     void HandleCreate();
     void HandleDelete();
-    // RemoveLink for every link whose id is in `ids`, in one sweep.
-    void RemoveLinks(const std::unordered_set<uint64_t>& ids);
     void ShowCreatePopup();
     // Right-click on empty canvas, Tab or Shift+A over the canvas, or a request.
     void HandlePaletteRequests();

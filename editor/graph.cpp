@@ -207,11 +207,10 @@ Pin* Editor::FindPin(uint64_t id)
     SyncLookup();
     if (!lookup_.HasWideIds())
     {
-        const uint64_t owner = lookup_.PinOwner(id);
-        Node* node = owner != 0 ? FindNode(owner) : nullptr;
-        if (!node)
+        const uint32_t place = lookup_.PinNodePlace(id, nodes);
+        if (place == GraphLookup::kNone)
             return nullptr;
-        for (std::vector<Pin>* pins : {&node->inputs, &node->outputs})
+        for (std::vector<Pin>* pins : {&nodes[place].inputs, &nodes[place].outputs})
             for (Pin& pin : *pins)
                 if (pin.id == id)
                     return &pin;

@@ -37,10 +37,32 @@ void GraphLookup::News::Clear()
     newLinks.clear();
 }
 
-uint64_t GraphLookup::PinOwner(uint64_t pinId) const
+namespace {
+
+bool Holds(const Node& node, uint64_t pinId)
 {
-    const uint32_t owner = pinOwners_.Find(pinId);
-    return owner == IdTable::kNone ? 0 : owner;
+    for (const std::vector<Pin>* pins : {&node.inputs, &node.outputs})
+        for (const Pin& pin : *pins)
+            if (pin.id == pinId)
+                return true;
+    return false;
+}
+
+} // namespace
+
+uint32_t GraphLookup::PinNodePlace(uint64_t pinId, const std::vector<Node>& nodes) const
+{
+    // The pin itself, or the first of a run it belongs to, names its node.
+    for (uint64_t back = 0; back < static_cast<uint64_t>(kRunLength) && back < pinId; ++back)
+    {
+        const uint32_t owner = pinOwners_.Find(pinId - back);
+        if (owner == IdTable::kNone)
+            continue;
+        const uint32_t place = NodePlace(owner);
+        if (place != kNone && place < nodes.size() && Holds(nodes[place], pinId))
+            return place;
+    }
+    return kNone;
 }
 
 void GraphLookup::Update(const std::vector<Node>& nodes, const std::vector<Link>& links, bool whole)
@@ -56,10 +78,7 @@ void GraphLookup::Update(const std::vector<Node>& nodes, const std::vector<Link>
     // went as the graph holds, start the pins afresh.
     if (replacedNodes_ > nodes.size() + 1024)
     {
-        size_t pins = 0;
-        for (const Node& node : nodes)
-            pins += node.inputs.size() + node.outputs.size();
-        pinOwners_.Reset(pins);
+        pinOwners_.Reset(nodes.size()); // one run a node, mostly
         for (const Node& node : nodes)
             IndexPins(node);
         replacedNodes_ = 0;
@@ -74,10 +93,7 @@ void GraphLookup::Rebuild(const std::vector<Node>& nodes, const std::vector<Link
     nodeMarks_.clear();
     nodeMarks_.reserve(nodes.size());
     nodePlaces_.Reset(nodes.size());
-    size_t pins = 0;
-    for (const Node& node : nodes)
-        pins += node.inputs.size() + node.outputs.size();
-    pinOwners_.Reset(pins);
+    pinOwners_.Reset(nodes.size()); // one run a node, mostly
     replacedNodes_ = 0;
     for (size_t i = 0; i < nodes.size(); ++i)
     {
@@ -103,12 +119,26 @@ void GraphLookup::Rebuild(const std::vector<Node>& nodes, const std::vector<Link
 void GraphLookup::IndexPins(const Node& node)
 {
     wideIds_ |= node.id > UINT32_MAX;
+    const size_t count = node.inputs.size() + node.outputs.size();
+    if (count == 0)
+        return;
+    const uint64_t first = node.inputs.empty() ? node.outputs[0].id : node.inputs[0].id;
+    bool run = count <= static_cast<size_t>(kRunLength);
+    uint64_t next = first;
     for (const std::vector<Pin>* pins : {&node.inputs, &node.outputs})
         for (const Pin& pin : *pins)
         {
-            pinOwners_.Set(pin.id, static_cast<uint32_t>(node.id));
+            run = run && pin.id == next++;
             wideIds_ |= pin.id > UINT32_MAX;
         }
+    if (run)
+    {
+        pinOwners_.Set(first, static_cast<uint32_t>(node.id));
+        return;
+    }
+    for (const std::vector<Pin>* pins : {&node.inputs, &node.outputs})
+        for (const Pin& pin : *pins)
+            pinOwners_.Set(pin.id, static_cast<uint32_t>(node.id));
 }
 
 void GraphLookup::CountLink(const LinkMark& link, int change)
@@ -165,24 +195,38 @@ void GraphLookup::Follow(const std::vector<Item>& items, std::vector<Mark>& mark
     const Stretch changed = Changed(marks, items.size(), markOf);
     if (changed.start == changed.endBefore && changed.start == changed.endNow)
         return;
-    // What the stretch holds now; the ids it held before and no longer does are gone.
-    scratch_.Reset(changed.endNow - changed.start);
-    for (size_t i = changed.start; i < changed.endNow; ++i)
-        scratch_.Insert(items[i].id);
-    for (size_t i = changed.start; i < changed.endBefore; ++i)
-    {
-        const bool stillHeld = scratch_.Contains(marks[i].id);
-        if (!stillHeld)
-            places.Erase(marks[i].id);
-        gone(marks[i], stillHeld);
-    }
+    // What the stretch held, by id; what it holds now either is one of those
+    // that only moved (scattered deletions move much of a list), or came.
+    const size_t before = changed.endBefore - changed.start;
+    scratch_.Reset(before);
+    for (size_t k = 0; k < before; ++k)
+        scratch_.Insert(marks[changed.start + k].id, static_cast<uint32_t>(k));
+    std::vector<bool> stayed(before, false);
+    came_.Reset(0);
     std::vector<Mark> now;
     now.reserve(changed.endNow - changed.start);
     for (size_t i = changed.start; i < changed.endNow; ++i)
     {
         now.push_back(markOf(i));
         places.Set(items[i].id, static_cast<uint32_t>(i));
-        came(i, now.back());
+        const uint32_t k = scratch_.Find(items[i].id);
+        if (k != IdTable::kNone && marks[changed.start + k] == now.back())
+            stayed[k] = true;
+        else
+        {
+            came_.Insert(items[i].id);
+            came(i, now.back());
+        }
+    }
+    for (size_t k = 0; k < before; ++k)
+    {
+        if (stayed[k])
+            continue;
+        const Mark& mark = marks[changed.start + k];
+        const bool stillHeld = came_.Contains(mark.id); // in another form
+        if (!stillHeld)
+            places.Erase(mark.id);
+        gone(mark, stillHeld);
     }
     marks.erase(marks.begin() + static_cast<std::ptrdiff_t>(changed.start),
                 marks.begin() + static_cast<std::ptrdiff_t>(changed.endBefore));

@@ -46,10 +46,9 @@ public:
     // Places in the lists as of the last Update; kNone for an unknown id.
     uint32_t NodePlace(uint64_t id) const { return nodePlaces_.Find(id); }
     uint32_t LinkPlace(uint64_t id) const { return linkPlaces_.Find(id); }
-    // The id of the node that owned the pin when it was last seen, 0 if
-    // none. A node taken out leaves its pins here until the next fresh
-    // start: their owner is then no longer in the graph.
-    uint64_t PinOwner(uint64_t pinId) const;
+    // The place of the node holding the pin, kNone if none: `nodes` are the
+    // lists as of the last Update.
+    uint32_t PinNodePlace(uint64_t pinId, const std::vector<Node>& nodes) const;
     // Whether some link starts or ends at the pin.
     bool Linked(uint64_t pinId) const { return linkedPins_.Contains(pinId); }
     // Whether ids too wide for the tables came by: lookups must walk the lists.
@@ -74,9 +73,10 @@ private:
     void Rebuild(const std::vector<Node>& nodes, const std::vector<Link>& links);
     void UpdateNodes(const std::vector<Node>& nodes);
     void UpdateLinks(const std::vector<Link>& links);
-    // Brings `marks` and `places` up to date with `items`: `gone` hears of
-    // each mark of the stretch that changed (and whether its id is still
-    // there), `came` of each item the stretch holds now.
+    // Brings `marks` and `places` up to date with `items`: in the stretch
+    // that changed, `gone` hears of each mark that is no longer there as it
+    // was (and whether its id is still there, in another form), `came` of
+    // each item that was not there as it is; what only moved, neither.
     template <typename Item, typename Mark, typename MarkOf, typename Gone, typename Came>
     void Follow(const std::vector<Item>& items, std::vector<Mark>& marks, IdTable& places, MarkOf&& markOf, Gone&& gone,
                 Came&& came);
@@ -86,10 +86,16 @@ private:
     std::vector<NodeMark> nodeMarks_;
     std::vector<LinkMark> linkMarks_;
     IdTable nodePlaces_, linkPlaces_;
-    IdTable pinOwners_;  // pin id -> owner's node id
+    // Pin id -> owner's node id, for the first pin of each node whose pins
+    // have consecutive ids (as Node::Build and loading give them; the others
+    // follow from it) and for every pin of any other node. A node taken out
+    // leaves its entries behind until the next fresh start: their owner is
+    // then no longer in the graph.
+    static constexpr int kRunLength = 12; // pins a node may hold in one run
+    IdTable pinOwners_;
     IdTable linkedPins_; // pin id -> links at it
     size_t replacedNodes_ = 0; // taken out or replaced since the pins were last indexed afresh
     bool wideIds_ = false;
-    IdTable scratch_;
+    IdTable scratch_, came_; // Follow's
     News news_;
 };

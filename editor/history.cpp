@@ -118,7 +118,7 @@ struct History::Step
     // Places of the nodes that leave the list now, and of those that come
     // into it (in the list as it will be); the coming ones, held meanwhile.
     std::vector<size_t> goingNodes, comingNodes;
-    std::vector<Node> nodesOut;
+    std::vector<KeptNode> nodesOut; // as the copy keeps them
     std::vector<ImVec2> positionsOut;
     std::vector<size_t> goingLinks, comingLinks;
     std::vector<Link> linksOut;
@@ -141,11 +141,11 @@ struct History::Step
         bytes = sizeof(Step) + TextBytes(name) + TextBytes(document.status) + document.path.native().capacity() +
                 (goingNodes.capacity() + comingNodes.capacity() + goingLinks.capacity() + comingLinks.capacity()) *
                     sizeof(size_t) +
-                nodesOut.capacity() * sizeof(Node) + positionsOut.capacity() * sizeof(ImVec2) +
+                nodesOut.capacity() * sizeof(KeptNode) + positionsOut.capacity() * sizeof(ImVec2) +
                 linksOut.capacity() * sizeof(Link) + pins.capacity() * sizeof(PinChange) +
                 moves.capacity() * sizeof(Move);
-        for (const Node& node : nodesOut)
-            bytes += NodeBytes(node);
+        for (const KeptNode& node : nodesOut)
+            bytes += node.Bytes(NodeBytes, ValueBytes);
         for (const PinChange& change : pins)
             bytes += ValueBytes(change.value) + ValueBytes(change.otherValue);
     }
@@ -266,7 +266,7 @@ void History::Record(Editor& editor, Step& step)
 
     // Nodes one side holds: the copy gives up the gone ones to the step and takes copies of the new ones.
     Unmatched(nodeMatch, graph.nodes.size(), step.comingNodes, step.goingNodes);
-    step.nodesOut = Whole(Extract(graph.nodes, step.comingNodes));
+    step.nodesOut = Extract(graph.nodes, step.comingNodes);
     step.positionsOut = Extract(graph.positions, step.comingNodes);
     Insert(graph.nodes, step.goingNodes, Kept(editor.nodes, step.goingNodes));
     std::vector<ImVec2> positions;
@@ -388,8 +388,10 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
     step.linksOut = std::move(linksOut);
     std::swap(step.goingLinks, step.comingLinks);
 
-    std::vector<Node> nodesOut = Extract(editor.nodes, step.goingNodes);
-    Extract(graph.nodes, step.goingNodes);
+    // The copy's kept nodes travel to and from the step; the editor's are
+    // made whole from them and dropped.
+    Extract(editor.nodes, step.goingNodes);
+    std::vector<KeptNode> nodesOut = Extract(graph.nodes, step.goingNodes);
     std::vector<ImVec2> positionsOut = Extract(graph.positions, step.goingNodes);
     for (size_t i = 0; i < step.nodesOut.size(); ++i)
     {
@@ -397,8 +399,10 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
         restored.nodes.push_back(step.nodesOut[i].id);
     }
     Insert(graph.positions, step.comingNodes, std::move(step.positionsOut));
-    Insert(editor.nodes, step.comingNodes, std::move(step.nodesOut));
-    Insert(graph.nodes, step.comingNodes, Kept(editor.nodes, step.comingNodes));
+    Insert(editor.nodes, step.comingNodes, Whole(step.nodesOut));
+    Insert(graph.nodes, step.comingNodes, std::move(step.nodesOut));
+    for (size_t place : step.comingNodes)
+        graph.nodes[place].storage = PinStorage(editor.nodes[place]);
     step.nodesOut = std::move(nodesOut);
     step.positionsOut = std::move(positionsOut);
     std::swap(step.goingNodes, step.comingNodes);

@@ -100,6 +100,16 @@ Node KeptNode::Whole() const
     return node;
 }
 
+size_t KeptNode::Bytes(size_t (*nodeBytes)(const Node&), size_t (*valueBytes)(const PinValue&)) const
+{
+    if (whole_)
+        return sizeof(Node) + nodeBytes(*whole_);
+    size_t bytes = pins_.capacity() * sizeof(KeptPin);
+    for (const KeptPin& pin : pins_)
+        bytes += valueBytes(pin.value);
+    return bytes;
+}
+
 bool KeptNode::Same(const Node& node) const
 {
     if (whole_)

@@ -28,6 +28,9 @@ public:
 
     // The node as it was, whole.
     Node Whole() const;
+    // What the kept node holds on the heap, about: `nodeBytes` and
+    // `valueBytes` tell a node's and a value's own.
+    size_t Bytes(size_t (*nodeBytes)(const Node&), size_t (*valueBytes)(const PinValue&)) const;
     // Whether `node` is this node (the same id, type and pins), whatever its values.
     bool Same(const Node& node) const;
     // The value of pin `slot`: inputs first, then outputs.

@@ -114,30 +114,20 @@ void Editor::HandleDelete()
 
 void Editor::EraseItems(const std::unordered_set<uint64_t>& nodeIds, const std::unordered_set<uint64_t>& linkIds)
 {
-    // Found by id, then taken out in one pass each, so deleting costs what it
-    // takes out plus one pass from the first place it touches.
-    if (!nodeIds.empty())
-    {
-        const std::vector<size_t> places = NodePlaces(nodeIds);
-        Extract(nodes, places);
-        Touch();
-    }
-    RemoveLinks(linkIds);
-}
-
-void Editor::RemoveLinks(const std::unordered_set<uint64_t>& ids)
-{
-    if (ids.empty())
-        return;
-    const std::vector<size_t> places = LinkPlaces(ids);
-    // The same bookkeeping as RemoveLink, for every doomed link at once.
-    for (size_t place : places)
+    // Found by id while the lists are as they were, then taken out in one
+    // pass each: deleting costs what it takes out plus one pass from the
+    // first place it touches.
+    const std::vector<size_t> nodePlaces = NodePlaces(nodeIds);
+    const std::vector<size_t> linkPlaces = LinkPlaces(linkIds);
+    // The same bookkeeping as RemoveLink for every doomed link, as if the
+    // nodes went first: an end on a doomed node counts as gone already.
+    for (size_t place : linkPlaces)
     {
         const Link& link = links[place];
         Pin* start = FindPin(link.startPinId);
         Pin* end = FindPin(link.endPinId);
-        if (!start || !end)
-            continue; // one end went with its node: its partner keeps a stale source
+        if (!start || !end || nodeIds.count(start->nodeId) || nodeIds.count(end->nodeId))
+            continue; // one end goes with its node: its partner keeps a stale source
         auto& targets = std::get<std::vector<uint64_t>>(start->value);
         auto target = std::find(targets.begin(), targets.end(), end->id);
         if (target != targets.end())
@@ -145,7 +135,10 @@ void Editor::RemoveLinks(const std::unordered_set<uint64_t>& ids)
         std::get<PinSource>(end->value).pinId = 0;
         TouchPins(*start, *end);
     }
-    Extract(links, places);
+    if (nodePlaces.empty() && linkPlaces.empty())
+        return;
+    Extract(nodes, nodePlaces);
+    Extract(links, linkPlaces);
     Touch();
 }
 
@@ -163,13 +156,15 @@ std::vector<size_t> Editor::LinkPlaces(const std::unordered_set<uint64_t>& ids)
 {
     SyncLookup();
     std::vector<size_t> places;
+    bool lost = lookup_.HasWideIds();
     for (uint64_t id : ids)
         if (const uint32_t place = lookup_.LinkPlace(id); place != GraphLookup::kNone)
+        {
             places.push_back(place);
+            lost |= place >= links.size() || links[place].id != id;
+        }
     // A change the lookup did not hear of: find them the long way.
-    if (lookup_.HasWideIds() || std::any_of(places.begin(), places.end(), [&](size_t place) {
-            return place >= links.size() || !ids.count(links[place].id);
-        }))
+    if (lost)
     {
         places.clear();
         for (size_t i = 0; i < links.size(); ++i)

@@ -153,8 +153,15 @@ inline int LinkEnd(int link, bool atEnd) { return link * 2 + (atEnd ? 1 : 0); }
 
 struct LinkData
 {
-    // What every frame touches comes first.
+    // What the spatial queries of every frame look at (hover, culling; long
+    // links are visited by every query) comes first, together.
     LinkId id = 0;
+    ImRect bounds;        // of the curve, canvas
+    float thickness = 1.0f;
+    bool alive = false;
+    bool hasGeometry = false;
+    bool selected = false;
+    bool deleted = false;
     PinId startPinId = 0;
     PinId endPinId = 0;
     int startPin = -1;    // pool indices of the ends while known; the link is in their lists
@@ -164,15 +171,9 @@ struct LinkData
     int lastFrame = -1;
     int waitPass = -1;    // the try of ResolveWaitingLinks that last looked at it
     bool waiting = false; // an end is a pin the kit does not know: in waitingLinks
-    bool alive = false;
-    bool hasGeometry = false;
-    bool selected = false;
-    bool deleted = false;
     ImVec2 p0, p3;        // ends the geometry was built for
     float strength = -1.0f;
-    ImRect bounds;        // of the curve, canvas
     ImU32 color = IM_COL32_WHITE;
-    float thickness = 1.0f;
     int queuedFrame = -1; // delete pass that already proposes it
     GridCells cells;
 };

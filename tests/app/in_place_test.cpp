@@ -69,7 +69,7 @@ public:
             for (const std::vector<Pin>* pins : {&node.inputs, &node.outputs})
                 for (const Pin& pin : *pins)
                 {
-                    EXPECT_EQ(kept.PinOwner(pin.id), node.id) << pin.id;
+                    EXPECT_EQ(kept.PinNodePlace(pin.id, editor->nodes), i) << pin.id;
                     EXPECT_EQ(kept.Linked(pin.id), fresh.Linked(pin.id)) << pin.id;
                     EXPECT_EQ(editor->FindPin(pin.id), &pin) << pin.id;
                 }
@@ -79,7 +79,7 @@ public:
             links.insert(editor->links[i].id);
             EXPECT_EQ(kept.LinkPlace(editor->links[i].id), i) << editor->links[i].id;
         }
-        // What is gone is gone everywhere; a pin may still name its old owner, which is.
+        // What is gone is gone everywhere.
         for (uint64_t id : seenNodes)
         {
             if (nodes.count(id))
@@ -95,7 +95,7 @@ public:
         }
         for (uint64_t id : seenPins)
         {
-            if (fresh.PinOwner(id) != 0)
+            if (fresh.PinNodePlace(id, editor->nodes) != GraphLookup::kNone)
                 continue;
             EXPECT_EQ(editor->FindPin(id), nullptr) << id;
             EXPECT_FALSE(kept.Linked(id)) << id;
