@@ -308,43 +308,60 @@ void ResolveWaitingLinks(EditorContext& ed)
     ed.waitingLinks.resize(kept);
 }
 
-// As few segments as the curve's bend needs on screen: the farther its
-// control points lie off the line between its ends, the more (splitting a
-// cubic in n flattens its pieces about n² times). A link seen from afar,
-// or one nearly straight at any zoom, is one straight segment.
-int CurveSegments(const Bezier& curve, float pixelsPerUnit)
+// How far the pieces a curve is drawn with may lie from the true curve.
+constexpr float kCurveTolerance = 0.15f; // pixels
+
+// Whether the curve lies within `tolerance` of the straight line between its
+// ends: its control points do (it lies within their hull), across the line
+// and beyond its ends alike.
+bool IsFlat(const Bezier& c, float tolerance)
 {
-    constexpr float kTolerance = 0.25f; // pixels
-    const ImVec2 chord = curve.p3 - curve.p0;
+    const ImVec2 chord = c.p3 - c.p0;
     const float lengthSq = ImLengthSqr(chord);
-    if (lengthSq <= 0.0f)
+    if (lengthSq <= tolerance * tolerance)
+        return ImLengthSqr(c.p1 - c.p0) <= tolerance * tolerance && ImLengthSqr(c.p2 - c.p0) <= tolerance * tolerance;
+    // Distances times the length, compared with the tolerance times the length.
+    const float reach = tolerance * tolerance * lengthSq;
+    for (const ImVec2 p : {c.p1, c.p2})
     {
-        const float bend = ImSqrt(ImMax(ImLengthSqr(curve.p1 - curve.p0), ImLengthSqr(curve.p2 - curve.p0))) * pixelsPerUnit;
-        return ImClamp(static_cast<int>(std::ceil(ImSqrt(bend / kTolerance))), 1, 48);
+        const ImVec2 d = p - c.p0;
+        const float across = d.x * chord.y - d.y * chord.x;
+        const float along = d.x * chord.x + d.y * chord.y; // 0 to lengthSq within the ends
+        const float beyond = along < 0.0f ? -along : along > lengthSq ? along - lengthSq : 0.0f;
+        if (across * across > reach || beyond * beyond > reach)
+            return false;
     }
-    // The control points' distances off the line, times its length.
-    auto cross = [&](ImVec2 p) {
-        const ImVec2 d = p - curve.p0;
-        return ImAbs(d.x * chord.y - d.y * chord.x);
-    };
-    const float offLine = ImMax(cross(curve.p1), cross(curve.p2)) * pixelsPerUnit;
-    if (offLine * offLine <= kTolerance * kTolerance * lengthSq)
-        return 1; // most links seen from afar: no square root to take
-    const float bend = offLine / ImSqrt(lengthSq);
-    return ImClamp(static_cast<int>(std::ceil(ImSqrt(bend / kTolerance))), 1, 48);
+    return true;
 }
 
-void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float pixelsPerUnit)
+// Adds to the path the points after p0 of lines that stay within
+// `tolerance` of the curve: a flat piece is one line, any other is halved.
+// Where a link bends (near its ends) come short lines, where it runs
+// straight long ones, and a link seen from afar is one.
+void FlattenCurve(ImDrawList* drawList, const Bezier& c, float tolerance, int depth)
 {
-    DrawCurve(drawList, curve, color, thickness, CurveSegments(curve, pixelsPerUnit));
+    if (depth >= 10 || IsFlat(c, tolerance))
+    {
+        drawList->PathLineTo(c.p3);
+        return;
+    }
+    const ImVec2 p01 = (c.p0 + c.p1) * 0.5f, p12 = (c.p1 + c.p2) * 0.5f, p23 = (c.p2 + c.p3) * 0.5f;
+    const ImVec2 p012 = (p01 + p12) * 0.5f, p123 = (p12 + p23) * 0.5f, middle = (p012 + p123) * 0.5f;
+    FlattenCurve(drawList, Bezier{c.p0, p01, p012, middle}, tolerance, depth + 1);
+    FlattenCurve(drawList, Bezier{middle, p123, p23, c.p3}, tolerance, depth + 1);
 }
 
-void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, int segments)
+void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float pixelsPerUnit, bool straight)
 {
-    if (segments == 1)
+    const float tolerance = kCurveTolerance / pixelsPerUnit;
+    if (straight || IsFlat(curve, tolerance))
+    {
         drawList->AddLine(curve.p0, curve.p3, color, thickness);
-    else
-        drawList->AddBezierCubic(curve.p0, curve.p1, curve.p2, curve.p3, color, thickness, segments);
+        return;
+    }
+    drawList->PathLineTo(curve.p0);
+    FlattenCurve(drawList, curve, tolerance, 0);
+    drawList->PathStroke(color, ImDrawFlags_None, thickness);
 }
 
 namespace {
@@ -429,12 +446,11 @@ void DrawLinks(EditorContext& ed, ImDrawList* drawList)
         const Bezier curve{ToScreen(ed, canvas.p0), ToScreen(ed, canvas.p1), ToScreen(ed, canvas.p2), ToScreen(ed, canvas.p3)};
         const float thickness = ImMax(link.thickness * ed.zoom, 1.0f);
         // A few pixels of link show no bend: a straight segment.
-        const float extent = ImMax(link.bounds.GetWidth(), link.bounds.GetHeight()) * ed.zoom;
-        const int segments = extent < kStraightBelow ? 1 : CurveSegments(curve, 1.0f);
+        const bool straight = ImMax(link.bounds.GetWidth(), link.bounds.GetHeight()) * ed.zoom < kStraightBelow;
         if (link.selected || link.id == ed.hoveredLink)
             DrawCurve(drawList, curve, link.selected ? ed.style.SelectedLinkColor : ed.style.HoveredLinkColor,
-                      thickness + ImMax(3.0f * ed.zoom, 3.0f), segments);
-        DrawCurve(drawList, curve, link.color, thickness, segments);
+                      thickness + ImMax(3.0f * ed.zoom, 3.0f), 1.0f, straight);
+        DrawCurve(drawList, curve, link.color, thickness, 1.0f, straight);
     }
     drawList->_FringeScale = fringe;
     ed.screenVtxRanges.push_back(firstVertex);

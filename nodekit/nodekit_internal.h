@@ -485,9 +485,10 @@ void ResolveWaitingLinks(EditorContext& ed);
 float CurveDistance(const Bezier& curve, ImVec2 point);
 bool CurveTouchesRect(const Bezier& curve, const ImRect& rect);
 bool ResolveLinkEnds(EditorContext& ed, LinkData& link);
-// `pixelsPerUnit`: the zoom for a curve in canvas units, 1 for one in screen pixels.
-void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float pixelsPerUnit);
-void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, int segments);
+// `pixelsPerUnit`: the zoom for a curve in canvas units, 1 for one in screen
+// pixels; `straight`: one line from end to end whatever its bend.
+void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float pixelsPerUnit,
+               bool straight = false);
 void DrawLinks(EditorContext& ed, ImDrawList* drawList);
 
 // Interaction (interaction.cpp).
