@@ -481,7 +481,7 @@ bool GetNodesMovedSince(uint64_t moveCount, ImVector<NodeId>& out)
     for (; first != ed.moveLog.end(); ++first)
         out.push_back(first->id);
     std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    out.resize(static_cast<int>(std::unique(out.begin(), out.end()) - out.begin())); // ImVector erases no empty range
     return true;
 }
 
