@@ -35,7 +35,9 @@ void RunFrames(benchmark::State& state, bool overview)
     // Every node laid out once, however many frames that takes (at most 100).
     for (int i = 0; i < 100 && !AllLaidOut(*editor); ++i)
         ui.Frame(body);
-    ui.Frames(3, body);
+    // Half a second of frames: work that waits for a still graph (a large
+    // graph's problems check) is done before the frames measured.
+    ui.Frames(30, body);
     if (overview)
     {
         nodekit::SetCurrentEditor(editor->context);

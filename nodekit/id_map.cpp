@@ -1,5 +1,4 @@
-// Id map: open addressing with linear probing, kept under 75 % full, keys
-// and values in lists of their own so a slot costs 12 bytes, not 16.
+// Id map: open addressing with linear probing, kept under 75 % full.
 #include "nodekit_internal.h"
 
 namespace nodekit {
@@ -21,14 +20,15 @@ inline size_t HashId(uint64_t key)
 
 int IdMap::Find(uint64_t key) const
 {
-    if (keys.empty() || key == 0)
+    if (slots.empty() || key == 0)
         return -1;
-    const size_t mask = keys.size() - 1;
+    const size_t mask = slots.size() - 1;
     for (size_t i = HashId(key) & mask;; i = (i + 1) & mask)
     {
-        if (keys[i] == key)
-            return values[i];
-        if (keys[i] == 0)
+        const Slot& slot = slots[i];
+        if (slot.key == key)
+            return slot.value;
+        if (slot.key == 0)
             return -1;
     }
 }
@@ -36,68 +36,61 @@ int IdMap::Find(uint64_t key) const
 void IdMap::Insert(uint64_t key, int value)
 {
     IM_ASSERT(key != 0);
-    if ((static_cast<size_t>(count) + 1) * 4 > keys.size() * 3)
+    if ((static_cast<size_t>(count) + 1) * 4 > slots.size() * 3)
         Grow();
-    const size_t mask = keys.size() - 1;
+    const size_t mask = slots.size() - 1;
     size_t i = HashId(key) & mask;
-    while (keys[i] != 0)
+    while (slots[i].key != 0)
         i = (i + 1) & mask;
-    keys[i] = key;
-    values[i] = value;
+    slots[i].key = key;
+    slots[i].value = value;
     ++count;
 }
 
 void IdMap::Erase(uint64_t key)
 {
-    if (keys.empty() || key == 0)
+    if (slots.empty() || key == 0)
         return;
-    const size_t mask = keys.size() - 1;
+    const size_t mask = slots.size() - 1;
     size_t i = HashId(key) & mask;
-    while (keys[i] != key)
+    while (slots[i].key != key)
     {
-        if (keys[i] == 0)
+        if (slots[i].key == 0)
             return;
         i = (i + 1) & mask;
     }
     // Backward shift: pull later entries of the run into the hole when their
     // home slot does not lie cyclically between the hole and themselves.
     size_t hole = i;
-    for (size_t j = (hole + 1) & mask; keys[j] != 0; j = (j + 1) & mask)
+    for (size_t j = (hole + 1) & mask; slots[j].key != 0; j = (j + 1) & mask)
     {
-        const size_t home = HashId(keys[j]) & mask;
+        const size_t home = HashId(slots[j].key) & mask;
         const bool homeBetween = (hole <= j) ? (hole < home && home <= j) : (hole < home || home <= j);
         if (!homeBetween)
         {
-            keys[hole] = keys[j];
-            values[hole] = values[j];
+            slots[hole] = slots[j];
             hole = j;
         }
     }
-    keys[hole] = 0;
-    values[hole] = -1;
+    slots[hole] = Slot();
     --count;
 }
 
 void IdMap::Clear()
 {
-    keys.clear();
-    values.clear();
+    slots.clear();
     count = 0;
 }
 
 void IdMap::Grow()
 {
-    std::vector<uint64_t> oldKeys;
-    std::vector<int> oldValues;
-    oldKeys.swap(keys);
-    oldValues.swap(values);
-    const size_t size = oldKeys.empty() ? 64 : oldKeys.size() * 2;
-    keys.assign(size, 0);
-    values.assign(size, -1);
+    std::vector<Slot> old;
+    old.swap(slots);
+    slots.assign(old.empty() ? 64 : old.size() * 2, Slot());
     count = 0;
-    for (size_t i = 0; i < oldKeys.size(); ++i)
-        if (oldKeys[i] != 0)
-            Insert(oldKeys[i], oldValues[i]);
+    for (const Slot& slot : old)
+        if (slot.key != 0)
+            Insert(slot.key, slot.value);
 }
 
 } // namespace nodekit

@@ -22,8 +22,16 @@ namespace nodekit {
 // erase, so there are no tombstones to slow lookups down over time.
 struct IdMap
 {
-    std::vector<uint64_t> keys; // 0: a free slot
-    std::vector<int> values;
+    // Twelve bytes a slot, the key and its value side by side: one look at
+    // memory finds both.
+#pragma pack(push, 4)
+    struct Slot
+    {
+        uint64_t key = 0; // 0: a free slot
+        int value = -1;
+    };
+#pragma pack(pop)
+    std::vector<Slot> slots;
     int count = 0;
 
     int Find(uint64_t key) const;
