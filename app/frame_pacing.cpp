@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "editor.h"
+#include "graph_problems.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "recovery_copy.h"
@@ -84,5 +85,7 @@ FrameDemand CurrentFrameDemand()
         demand.untilCaretToggle = UntilCaretToggle(g.InputTextState.CursorAnim);
     }
     demand.untilTimedWork = UntilRecoveryCopy();
+    if (editor)
+        demand.untilTimedWork = std::min(demand.untilTimedWork, UntilProblemCheck(*editor));
     return demand;
 }

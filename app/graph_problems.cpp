@@ -1,7 +1,10 @@
 #include "graph_problems.h"
 
+#include <cmath>
+
 #include "editor.h"
 #include "history.h"
+#include "imgui.h"
 #include "lint.h"
 
 namespace {
@@ -23,14 +26,46 @@ uint64_t Fingerprint(const Editor& editor)
     return hash;
 }
 
+// A large graph is checked once it has been left alone for a moment, with
+// no button held: checking 100,000 nodes takes longer than a frame, and done
+// after every edit and every step of a drag it would stall them all.
+constexpr size_t kQuietCheckNodes = 20000;
+constexpr double kQuietSeconds = 0.3;
+
 } // namespace
+
+std::chrono::milliseconds UntilProblemCheck(const Editor& editor)
+{
+    const Editor::ProblemMarkers& problems = editor.problems;
+    if (!problems.waiting || !ImGui::GetCurrentContext())
+        return std::chrono::milliseconds::max();
+    const double left = problems.waitingSince + kQuietSeconds - ImGui::GetTime();
+    return std::chrono::milliseconds(left > 0 ? static_cast<int64_t>(std::ceil(left * 1000.0)) : 0);
+}
 
 void RefreshGraphProblems(Editor& editor)
 {
     Editor::ProblemMarkers& problems = editor.problems;
     const uint64_t fingerprint = Fingerprint(editor);
     if (problems.found && fingerprint == problems.fingerprint)
+    {
+        problems.waiting = false;
         return;
+    }
+    // Without a UI (a tool, a test of the check itself) there is nobody to wait for.
+    if (editor.nodes.size() >= kQuietCheckNodes && ImGui::GetCurrentContext())
+    {
+        // A held button is a gesture going on: the moment starts when it ends.
+        if (!problems.waiting || problems.waitingFor != fingerprint || ImGui::IsAnyMouseDown())
+        {
+            problems.waiting = true;
+            problems.waitingSince = ImGui::GetTime();
+            problems.waitingFor = fingerprint;
+        }
+        if (ImGui::GetTime() - problems.waitingSince < kQuietSeconds)
+            return;
+    }
+    problems.waiting = false;
     problems.reasons.clear();
     problems.list.clear();
     const std::vector<GraphProblem> found = LintGraph(editor);

@@ -81,9 +81,10 @@ void LinkFrom(Editor& editor, const MergeConflicts& conflicts, int source, Pin& 
             return editor.RemoveLink(i);
 }
 
-void SetValue(Pin& pin, const TreeLiteral& literal)
+void SetValue(Editor& editor, Pin& pin, const TreeLiteral& literal)
 {
     std::visit([&](const auto& value) { pin.value = value; }, literal);
+    editor.NoteChangedValue(pin);
 }
 
 // As the Delete key deletes a node: with every link at its pins.
@@ -114,7 +115,7 @@ void Restore(Editor& editor, MergeConflicts& conflicts, const MergeConflict& con
     }
     for (const TreeValue& value : removed.values)
         if (Pin* pin = InputOf(*node, value.spec))
-            SetValue(*pin, value.value);
+            SetValue(editor, *pin, value.value);
     for (const TreeInput& input : removed.inputs)
         if (Pin* pin = InputOf(*node, input.spec); pin && input.source >= 0)
             LinkFrom(editor, conflicts, input.source, *pin);
@@ -200,7 +201,7 @@ std::shared_ptr<const MergeConflicts> ChooseSide(Editor& editor, const MergeConf
         break;
     case MergeConflict::Kind::Value:
         if (Pin* pin = node ? InputOf(*node, c.spec) : nullptr)
-            SetValue(*pin, theirs ? c.theirsValue : c.oursValue);
+            SetValue(editor, *pin, theirs ? c.theirsValue : c.oursValue);
         break;
     case MergeConflict::Kind::Input:
         if (Pin* pin = node ? InputOf(*node, c.spec) : nullptr)

@@ -3,6 +3,7 @@
 #include "recovery_copy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <condition_variable>
@@ -157,6 +158,17 @@ public:
         idle_.wait(lock, [this] { return !next_ && !writing_; });
     }
 
+    bool Busy()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return next_ || writing_;
+    }
+
+    // Grow with every copy that could not be written: for want of memory,
+    // or for any other reason (a full disk, a folder that cannot be made).
+    uint64_t MemoryFailures() const { return memoryFailures_.load(); }
+    uint64_t Failures() const { return failures_.load(); }
+
 private:
     struct Request
     {
@@ -209,16 +221,22 @@ private:
             }
             if (text == lastGraph_ && copy.document == lastDocument_)
                 return;
-            if (!MakeFolder() || !TakeLock())
-                return; // tried again with the next copy
-            if (!write_(GraphFile(folder_, stem_), text) || !write_(DocumentFile(folder_, stem_), copy.document))
+            if (!MakeFolder() || !TakeLock() || !write_(GraphFile(folder_, stem_), text) ||
+                !write_(DocumentFile(folder_, stem_), copy.document))
+            {
+                ++failures_; // tried again
                 return;
+            }
             lastGraph_ = std::move(text);
             lastDocument_ = copy.document;
         }
+        catch (const std::bad_alloc&)
+        {
+            ++memoryFailures_; // tried again as soon as memory allows
+        }
         catch (const std::exception&)
         {
-            // Out of memory or a path the file system refuses: no copy this time.
+            ++failures_; // a path the file system refuses: tried again
         }
     }
 
@@ -292,6 +310,8 @@ private:
     std::optional<TextHash> saved_; // the text a file holds; none: work no file holds
     bool writing_ = false;
     bool stopping_ = false;
+    std::atomic<uint64_t> memoryFailures_{0};
+    std::atomic<uint64_t> failures_{0};
     std::thread thread_; // last: it starts once everything above is ready
 };
 
@@ -303,6 +323,12 @@ struct RecoveryCopies
     bool copyNow = false;         // asked for, whatever the interval
     bool savedThisFrame = false;  // the graph is as a file holds it once the frame's step is committed
     uint64_t copiedRevision = 0;  // the graph's revision as of the last copy or save
+    // A copy the writer could not write is tried again: with the next frame
+    // when memory ran short (as a snapshot that could not be taken is), at the
+    // next interval otherwise.
+    uint64_t memoryFailuresSeen = 0;
+    uint64_t failuresSeen = 0;
+    bool unwritten = false;
     std::unique_ptr<RecoveryWriter> writer;
     std::vector<GoneCopy> gone;   // offered, the newest first
     std::vector<fs::path> passedOver; // copies that could not be read this run
@@ -414,39 +440,61 @@ void UpdateRecoveryCopy()
     }
     if (!copies.writer || !editor)
         return;
+    if (const uint64_t failures = copies.writer->MemoryFailures(); failures != copies.memoryFailuresSeen)
+    {
+        copies.memoryFailuresSeen = failures;
+        copies.copyNow = true;
+    }
+    if (const uint64_t failures = copies.writer->Failures(); failures != copies.failuresSeen)
+    {
+        copies.failuresSeen = failures;
+        copies.unwritten = true;
+    }
     if (copies.savedThisFrame)
     {
         copies.savedThisFrame = false;
         copies.copiedRevision = editor->ChangeCount();
+        copies.unwritten = false;
     }
     const Clock::time_point now = Clock::now();
     if (now - copies.lastCopy < copies.interval && !copies.copyNow)
         return;
     const uint64_t revision = editor->ChangeCount();
-    if (revision == copies.copiedRevision && !copies.copyNow)
+    if (revision == copies.copiedRevision && !copies.copyNow && !copies.unwritten)
         return; // nothing changed since the last copy: no snapshot
     copies.lastCopy = now;
     copies.copiedRevision = revision;
     copies.copyNow = false;
+    copies.unwritten = false;
     HandCopy(*copies.writer);
 }
 
 std::chrono::milliseconds UntilRecoveryCopy()
 {
     const RecoveryCopies& copies = Copies();
-    if (!copies.writer || !editor || (!copies.copyNow && editor->ChangeCount() == copies.copiedRevision))
+    if (!copies.writer || !editor)
         return std::chrono::milliseconds::max();
+    std::chrono::milliseconds until = std::chrono::milliseconds::max();
     if (copies.copyNow)
-        return std::chrono::milliseconds(0);
-    const Clock::duration left = copies.lastCopy + copies.interval - Clock::now();
-    return std::max(std::chrono::ceil<std::chrono::milliseconds>(left), std::chrono::milliseconds(0));
+        until = std::chrono::milliseconds(0);
+    else if (copies.unwritten || editor->ChangeCount() != copies.copiedRevision)
+    {
+        const Clock::duration left = copies.lastCopy + copies.interval - Clock::now();
+        until = std::max(std::chrono::ceil<std::chrono::milliseconds>(left), std::chrono::milliseconds(0));
+    }
+    // While a copy is being written, look again soon whether it failed.
+    constexpr std::chrono::milliseconds kWhileWriting(1000);
+    return copies.writer->Busy() ? std::min(until, kWhileWriting) : until;
 }
 
 void FinishRecoveryCopies()
 {
     RecoveryCopies& copies = Copies();
+    if (copies.writer)
+        copies.writer->Wait(); // a copy still being written may yet fail
     if (copies.writer && editor && !copies.savedThisFrame &&
-        (copies.copyNow || editor->ChangeCount() != copies.copiedRevision))
+        (copies.copyNow || copies.unwritten || copies.writer->Failures() != copies.failuresSeen ||
+         copies.writer->MemoryFailures() != copies.memoryFailuresSeen || editor->ChangeCount() != copies.copiedRevision))
         HandCopy(*copies.writer);
     copies.savedThisFrame = false;
     copies.writer.reset();

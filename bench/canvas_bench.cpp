@@ -1,9 +1,11 @@
 // Canvas benchmarks: one frame (NewFrame to Render) of a graph of N nodes on
-// a 1600 x 1000 display, in milliseconds.
+// a 1600 x 1000 display, in milliseconds, with the vertices and indices the
+// last frame sends to the GPU (rendering itself is left out: see render/*).
 //
 // The graph is the sample graph of nodekit/demo/sample_graph.h.
 //
-//   canvas/local/N        zoom 1, the mouse resting on empty canvas at (1475, 200)
+//   canvas/local/N        zoom 1, the mouse resting on empty canvas at (1475, 200);
+//                         also for a million nodes
 //   canvas/drag/N         node 0 dragged by its title 50 px back and forth
 //   canvas/overview/N     framed so that all N nodes are on screen
 //   canvas/first_frame/N  the first frame of a new context holding the graph
@@ -11,13 +13,15 @@
 //   canvas/minimap_drag/N as canvas/drag, with the minimap shown (its picture
 //                         is made again in every frame a node moves)
 #define IMGUI_DEFINE_MATH_OPERATORS
-#include <cstdio>
 #include <memory>
 
 #include <benchmark/benchmark.h>
 
+#include "drag_frames.h"
+#include "draw_counters.h"
 #include "imgui.h"
 #include "nodekit.h"
+#include "process_memory.h"
 #include "sample_graph.h"
 #include "ui_fixture.h"
 
@@ -58,18 +62,6 @@ struct BenchGraph
 };
 
 const ImVec2 Display(1600, 1000);
-
-double ResidentMegabytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r"))
-    {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * 4096.0 / (1024.0 * 1024.0);
-}
 
 struct Scene
 {
@@ -126,6 +118,7 @@ struct Scene
 
 void Report(benchmark::State& state, double baseMegabytes, int n)
 {
+    CountDrawData(state);
     state.counters["nodes"] = n;
     state.counters["rss_MB"] = ResidentMegabytes();
     state.counters["grown_MB"] = ResidentMegabytes() - baseMegabytes;
@@ -152,24 +145,12 @@ void Drag(benchmark::State& state, bool minimap)
     scene.graph.minimap = minimap;
     scene.Settle();
     const ImVec2 grip(30, 14); // on node 0's title
-    scene.ui.MouseMove(grip);
-    scene.Frame();
-    scene.ui.MouseDown();
-    scene.Frame();
-    scene.ui.MouseMove(grip + ImVec2(50, 0));
-    scene.Frame();
-    nodekit::SetCurrentEditor(scene.graph.context);
-    const bool follows = nodekit::GetNodePosition(SampleGraph::NodeId(0)).x == 50.0f;
-    nodekit::SetCurrentEditor(nullptr);
-    if (!follows)
-        state.SkipWithError("node 0 does not follow the mouse");
-    bool away = true;
-    for (auto _ : state)
-    {
-        away = !away;
-        scene.ui.MouseMove(away ? grip + ImVec2(50, 0) : grip);
-        scene.Frame();
-    }
+    DragBackAndForth(state, scene, grip, [&] {
+        nodekit::SetCurrentEditor(scene.graph.context);
+        const bool follows = nodekit::GetNodePosition(SampleGraph::NodeId(0)).x == 50.0f;
+        nodekit::SetCurrentEditor(nullptr);
+        return follows;
+    });
     scene.ui.MouseUp();
     scene.Frame();
     Report(state, base, n);
@@ -209,6 +190,7 @@ void FirstFrame(benchmark::State& state)
         scene->Frame();
         state.PauseTiming();
         laidOut = scene->LaidOut();
+        CountDrawData(state);
         scene.reset();
         state.ResumeTiming();
     }
@@ -232,7 +214,7 @@ void SteadySizes(benchmark::internal::Benchmark* bench)
 
 } // namespace
 
-BENCHMARK_CAPTURE(Local, plain, false)->Name("canvas/local")->Apply(SteadySizes);
+BENCHMARK_CAPTURE(Local, plain, false)->Name("canvas/local")->Apply(SteadySizes)->Arg(1000000);
 BENCHMARK_CAPTURE(Drag, plain, false)->Name("canvas/drag")->Apply(SteadySizes);
 BENCHMARK_CAPTURE(Local, minimap, true)->Name("canvas/minimap")->Apply(SteadySizes);
 BENCHMARK_CAPTURE(Drag, minimap, true)->Name("canvas/minimap_drag")->Apply(SteadySizes);

@@ -1,9 +1,12 @@
 // Whole frames of the main window over large blend trees: the default view
-// (a handful of nodes on screen) and an overview with every node in view.
+// (a handful of nodes on screen) and an overview with every node in view,
+// with the vertices and indices the last frame sends to the GPU. Rendering
+// is left out (see render/*).
 #include <benchmark/benchmark.h>
 
 #include "app.h"
 #include "blend_tree.h"
+#include "draw_counters.h"
 #include "editor.h"
 #include "fake_platform.h"
 #include "nodekit.h"
@@ -32,7 +35,9 @@ void RunFrames(benchmark::State& state, bool overview)
     // Every node laid out once, however many frames that takes (at most 100).
     for (int i = 0; i < 100 && !AllLaidOut(*editor); ++i)
         ui.Frame(body);
-    ui.Frames(3, body);
+    // Half a second of frames: work that waits for a still graph (a large
+    // graph's problems check) is done before the frames measured.
+    ui.Frames(30, body);
     if (overview)
     {
         nodekit::SetCurrentEditor(editor->context);
@@ -46,6 +51,7 @@ void RunFrames(benchmark::State& state, bool overview)
     for (auto _ : state)
         ui.Frame(body);
 
+    CountDrawData(state);
     state.counters["nodes"] = static_cast<double>(editor->nodes.size());
     state.counters["links"] = static_cast<double>(editor->links.size());
     nodekit::SetCurrentEditor(editor->context);

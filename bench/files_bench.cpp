@@ -3,7 +3,10 @@
 // literal values filled in, about one link per node into the recent part of
 // the graph, nodes on a grid. Bytes per second count the file's size.
 //
-//   files/load/N   LoadBlendGraph: read the file from disk into the editor
+//   files/load/N   LoadBlendGraph: read the file from disk into the editor;
+//                  for a million nodes into a fresh editor each time, with
+//                  the peak resident memory of the process during the load
+//                  (peak_MB) and what it grew by (load_MB)
 //   files/save/N   SaveBlendGraph: write the editor's graph to disk (atomic
 //                  replace with fsync)
 //   files/text/N   the writer alone: the file's bytes from the editor's graph
@@ -17,6 +20,7 @@
 //                  editor, the file read from disk, the line printed
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +41,7 @@
 #include "graph_snapshot.h"
 #include "nodekit.h"
 #include "platform.h"
+#include "process_memory.h"
 #include "ui_fixture.h"
 
 namespace fs = std::filesystem;
@@ -130,12 +135,14 @@ FileBench& Bench(const benchmark::State& state)
     return *bench;
 }
 
-void Report(benchmark::State& state, const std::string& bytes)
+void Report(benchmark::State& state, size_t fileBytes)
 {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-    state.counters["file_kB"] = double(bytes.size()) / 1000.0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fileBytes));
+    state.counters["file_kB"] = double(fileBytes) / 1000.0;
     state.counters["links"] = double(editor->links.size());
 }
+
+void Report(benchmark::State& state, const std::string& bytes) { Report(state, bytes.size()); }
 
 void FilesLoad(benchmark::State& state)
 {
@@ -148,6 +155,37 @@ void FilesLoad(benchmark::State& state)
     if (editor->nodes.size() != size_t(bench.nodes))
         state.SkipWithError("the file did not load");
     Report(state, bench.bytes);
+}
+
+// A million nodes: each load starts from a fresh editor, as a program opening
+// the file does, with the memory the generator used handed back first and
+// its copy of the file's text let go, so the peak is the process's own plus
+// what the load holds.
+void FilesLoadFresh(benchmark::State& state)
+{
+    FileBench& bench = Bench(state);
+    const size_t fileBytes = bench.bytes.size();
+    std::string().swap(bench.bytes);
+    double peak = 0, grown = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        editor = std::make_unique<Editor>();
+        ResetPeakResident();
+        const double before = ResidentMegabytes();
+        state.ResumeTiming();
+        LoadBlendGraph(bench.path);
+        state.PauseTiming();
+        peak = std::max(peak, PeakResidentMegabytes());
+        grown = std::max(grown, PeakResidentMegabytes() - before);
+        state.ResumeTiming();
+    }
+    if (editor->nodes.size() != size_t(bench.nodes))
+        state.SkipWithError("the file did not load");
+    state.counters["peak_MB"] = peak;
+    state.counters["load_MB"] = grown;
+    Report(state, fileBytes);
+    editor = std::make_unique<Editor>();
 }
 
 void FilesSave(benchmark::State& state)
@@ -252,6 +290,7 @@ void CliCheck(benchmark::State& state)
 } // namespace
 
 BENCHMARK(FilesLoad)->Name("files/load")->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilesLoadFresh)->Name("files/load")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FilesSave)->Name("files/save")->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FilesText)->Name("files/text")->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecoverySnapshot)->Name("recovery/snapshot")->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -10,10 +10,6 @@
 #include <chrono>
 #include <cstddef>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <benchmark/benchmark.h>
 
 #include "blend_tree.h"
@@ -22,6 +18,7 @@
 #include "editor.h"
 #include "history.h"
 #include "nodekit.h"
+#include "process_memory.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -29,16 +26,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
-
-// Bytes the program holds on the heap; 0 where the C library does not say.
-double HeapBytes()
-{
-#if defined(__GLIBC__)
-    return static_cast<double>(mallinfo2().uordblks);
-#else
-    return 0;
-#endif
-}
 
 // A Dear ImGui context and an editor holding a blend tree of `count` nodes,
 // with an empty history.

@@ -29,14 +29,14 @@ bool HasWideCharacters(const std::string& text)
     return false;
 }
 
-// Where the object `id` is in `items`. The canvas names objects mostly in
-// the order they were given to it, so the place after the last one found
-// is tried before the table.
-template <typename Item>
-uint32_t PlaceOf(const std::vector<Item>& items, const IdTable& table, uint64_t id, uint32_t& next)
+// Where the object `id` is in `items` (`find` looks it up). The canvas
+// names objects mostly in the order they were given to it, so the place
+// after the last one found is tried before the table.
+template <typename Item, typename Find>
+uint32_t PlaceOf(const std::vector<Item>& items, Find&& find, uint64_t id, uint32_t& next)
 {
-    uint32_t index = next < items.size() && items[next].id == id ? next : table.Find(id);
-    if (index != IdTable::kNone)
+    uint32_t index = next < items.size() && items[next].id == id ? next : find(id);
+    if (index != GraphLookup::kNone)
         next = index + 1;
     return index;
 }
@@ -75,11 +75,13 @@ void Editor::Draw()
     nodekit::Begin("Editor", ImVec2(0, 0));
     nodekit::PushStyleVar(nodekit::StyleVar_LinkStrength, 120.0f);
     if (nodekit::NodeDragEnded())
+    {
+        if (history)
+            history->TouchKnown(); // a drag moves nodes, nothing else
         EndStep(StepKind::Move);
+    }
 
-    const bool changed = GraphChanged();
-    if (changed)
-        IndexGraph();
+    const bool replaced = TellCanvas();
     DrawFrames();
     editedFieldActive_ = false;
     DrawNodes();
@@ -91,9 +93,9 @@ void Editor::Draw()
         EndStep(StepKind::Edit);
     DrawLinks();
     ShowFrameTitleField();
-    // The canvas keeps what this frame did not submit, unless the graph
-    // changed: then it forgets what IndexGraph did not name.
-    if (!changed)
+    // The canvas keeps what this frame did not submit, unless the graph was
+    // replaced: then it forgets what TellCanvas did not name.
+    if (!replaced)
         nodekit::KeepUnsubmitted();
     ApplySelection();
 
@@ -128,7 +130,7 @@ void Editor::DrawNodes()
     ImGui::PushID(graphGeneration_);
     measuredNow_.clear();
     if (layoutPending_)
-        MeasureNewNodes();
+        MeasureNewNodes(measureAll_ ? nullptr : &toMeasure_);
 
     // What meets the view, in the graph's order (later nodes on top), and
     // the node of a field being typed into, wherever it is.
@@ -137,10 +139,11 @@ void Editor::DrawNodes()
     nodekit::FindNodes(min, max, foundIds_);
     drawOrder_.clear();
     uint32_t next = 0;
+    const auto nodePlace = [this](uint64_t id) { return lookup_.NodePlace(id); };
     for (uint64_t id : foundIds_)
-        if (const uint32_t index = PlaceOf(nodes, nodeIndex_, id, next); index != IdTable::kNone)
+        if (const uint32_t index = PlaceOf(nodes, nodePlace, id, next); index != GraphLookup::kNone)
             drawOrder_.push_back(index);
-    if (const uint32_t active = nodeIndex_.Find(nodekit::GetActiveWidgetNode()); active != IdTable::kNone)
+    if (const uint32_t active = lookup_.NodePlace(nodekit::GetActiveWidgetNode()); active != GraphLookup::kNone)
         drawOrder_.push_back(active);
     std::sort(drawOrder_.begin(), drawOrder_.end());
     drawOrder_.erase(std::unique(drawOrder_.begin(), drawOrder_.end()), drawOrder_.end());
@@ -181,7 +184,7 @@ void Editor::DrawNode(Node& node)
         layout.InputPin(pin.id);
         ImGui::PushStyleVar(ImGuiStyleVar_Alpha, alpha);
         if (IsConnectionKind(pin.kind))
-            DrawPinIcon(pin, linkedPins_.Contains(pin.id), static_cast<int>(alpha * 255));
+            DrawPinIcon(pin, lookup_.Linked(pin.id), static_cast<int>(alpha * 255));
         else
             ImGui::Dummy(ImVec2(static_cast<float>(pinIconSize), static_cast<float>(pinIconSize)));
         if (!pin.label.empty())
@@ -216,7 +219,7 @@ void Editor::DrawNode(Node& node)
         layout.OutputPin(pin.id, std::max(maxOutputLabelWidth - width, 0.0f));
         TextOf(pin.label);
         ImGui::SameLine(0, -1);
-        DrawPinIcon(pin, linkedPins_.Contains(pin.id), static_cast<int>(alpha * 255));
+        DrawPinIcon(pin, lookup_.Linked(pin.id), static_cast<int>(alpha * 255));
         ImGui::PopStyleVar(1);
         layout.EndOutputPin();
     }
@@ -275,22 +278,13 @@ void Editor::DrawLinks()
     FindVisible(min, max);
     nodekit::FindLinks(min, max, foundIds_);
     uint32_t next = 0;
+    const auto linkPlace = [this](uint64_t id) { return lookup_.LinkPlace(id); };
     for (uint64_t id : foundIds_)
-        if (const uint32_t index = PlaceOf(links, linkIndex_, id, next); index != IdTable::kNone)
+        if (const uint32_t index = PlaceOf(links, linkPlace, id, next); index != GraphLookup::kNone)
         {
             const Link& link = links[index];
             nodekit::Link(link.id, link.startPinId, link.endPinId, link.color, 2.0f);
         }
-}
-
-void Editor::CollectLinkedPins()
-{
-    linkedPins_.Reset(links.size() * 2);
-    for (const Link& link : links)
-    {
-        linkedPins_.Insert(link.startPinId);
-        linkedPins_.Insert(link.endPinId);
-    }
 }
 
 void Editor::DrawPinIcon(const Pin& pin, bool linked, int alpha)
@@ -358,7 +352,7 @@ void Editor::DrawLiteralEditor(Pin& pin)
     else if (bool* flag = std::get_if<bool>(&pin.value))
         changed = ImGui::Checkbox("", flag);
     if (changed)
-        TouchValue();
+        TouchValue(pin);
     if (changed && editedPinId_ != pin.id)
     {
         if (editedPinId_ != 0)
@@ -378,5 +372,4 @@ void Editor::AbandonDraw()
     nodekit::SetCurrentEditor(context);
     nodekit::AbandonFrame();
     nodekit::SetCurrentEditor(nullptr);
-    indexedRevision_ = 0;
 }

@@ -19,6 +19,7 @@
 #include "catalogue.h"
 #include "find.h"
 #include "node_chooser.h"
+#include "graph_lookup.h"
 #include "id_table.h"
 #include "imgui.h"
 
@@ -43,6 +44,9 @@ struct PinSource
 
 // Alternatives in this order: connection input, output targets, String, Int, Float, Bool.
 using PinValue = std::variant<PinSource, std::vector<uint64_t>, std::string, int32_t, float, bool>;
+
+// Whether two values are the same, bit for bit: -0 is not 0 to the writer.
+bool SameValue(const PinValue& a, const PinValue& b);
 
 struct Pin
 {
@@ -77,6 +81,13 @@ public:
     void ToJson(nlohmann::json& out) const;
     bool FromJson(nlohmann::json& in, uint64_t& maxId);
 };
+
+// Where a node keeps its pins: the same for the node's whole life wherever
+// the node itself is moved to, and another for any copy of it.
+inline const void* PinStorage(const Node& node)
+{
+    return node.inputs.empty() ? static_cast<const void*>(node.outputs.data()) : static_cast<const void*>(node.inputs.data());
+}
 
 struct Link
 {
@@ -160,6 +171,11 @@ public:
         size_t count = 0;         // every problem, the graph's own too
         uint64_t fingerprint = 0; // of the graph they were found in
         bool found = false;
+        // A large graph is checked once it stays as it is: since when it
+        // has (Dear ImGui's time), as which fingerprint.
+        bool waiting = false;
+        double waitingSince = 0.0;
+        uint64_t waitingFor = 0;
     };
     ProblemMarkers problems;
 
@@ -207,6 +223,12 @@ public:
     // Selects exactly these nodes and links once the next frame has shown
     // them to the canvas (new links are unknown to it until then).
     void SelectAfterDraw(std::vector<uint64_t> nodeIds, std::vector<uint64_t> linkIds);
+
+    // Code outside the editor's own operations added nodes or links to the
+    // lists (a paste): the lookup and the next step look for them.
+    void NoteAddedItems() { Touch(); }
+    // ... or wrote a value into a pin: the next step compares its node.
+    void NoteChangedValue(const Pin& pin) { TouchValue(pin); }
 
     // Ends the step that the changes since the last one belong to; nothing
     // when nothing changed. `label` names what a field edit or a creation was about.
@@ -265,16 +287,26 @@ public:
     // Grows with every change to the graph: a step, an undo or redo, a typed
     // value, a moved node. Equal counts: the graph is as it was.
     uint64_t ChangeCount() const;
+    // Where each node, link and pin is, as of the last frame or look-up
+    // (FindNode and FindPin bring it up to date).
+    const GraphLookup& Lookup() const { return lookup_; }
 
 private:
     // Culling: a frame submits the nodes and links that meet the view, found
-    // through the canvas. After the graph's nodes or links changed, a frame
-    // first tells the canvas all it holds (so it forgets the others) and
-    // indexes them by id.
+    // through the canvas. After the graph's nodes or links changed, the
+    // lookup tables follow the change, and the next frame tells the canvas
+    // what came and went; after the whole graph was replaced, it tells the
+    // canvas all it holds, so the canvas forgets the others.
     bool GraphChanged() const;
-    void IndexGraph();
-    // Nodes never measured take the layout of a measured node of their type.
-    void MeasureNewNodes();
+    void SyncLookup();
+    // True when it told the canvas of everything: this frame must not keep the unsubmitted.
+    bool TellCanvas();
+    // The places of these nodes or links in their list, ascending; ids not there are passed over.
+    std::vector<size_t> NodePlaces(const std::unordered_set<uint64_t>& ids);
+    std::vector<size_t> LinkPlaces(const std::unordered_set<uint64_t>& ids);
+    // Nodes never measured take the layout of a measured node of their type:
+    // those of `candidates`, or every node.
+    void MeasureNewNodes(const std::vector<uint64_t>* candidates);
     void FindVisible(ImVec2& min, ImVec2& max) const;
     void DrawNodes();
     void DrawNode(Node& node);
@@ -296,18 +328,22 @@ private:
     void TextOf(const std::string& text);
     // Tells onWideText of `text` when it holds characters beyond ASCII.
     void NoteText(const std::string& text);
-    // The graph may have changed: the next undo or redo ends a step first.
+    // The graph's nodes or links changed: the next undo or redo ends a step
+    // first, and the lookup follows. Called once the lists are changed, as a
+    // look-up meanwhile sees them as they were.
     void Touch();
-    // A literal value changed: as Touch, but the nodes and links stay as they are.
+    // A literal value changed: as Touch, but the nodes and links stay as
+    // they are; naming the pin spares the next step comparing the others.
     void TouchValue();
+    void TouchValue(const Pin& pin);
+    // Link bookkeeping changed the values of these pins.
+    void TouchPins(const Pin& output, const Pin& input);
     // ClearInteraction for a graph the history has just put back.
     void ForgetGestures();
     void ApplySelection();
     bool TakeStep(bool undo, DocumentState& document);
     void HandleCreate();
     void HandleDelete();
-    // RemoveLink for every link whose id is in `ids`, in one sweep.
-    void RemoveLinks(const std::unordered_set<uint64_t>& ids);
     void ShowCreatePopup();
     // Right-click on empty canvas, Tab or Shift+A over the canvas, or a request.
     void HandlePaletteRequests();
@@ -334,21 +370,21 @@ private:
     // replaced the graph meanwhile may have given its id to another pin.
     Pin* FindNewNodeLinkPin();
 
-    // Every pin at either end of a link, gathered when the links changed.
-    void CollectLinkedPins();
-    IdTable linkedPins_;
     // Who newNodeLinkPinId named when the popup opened.
     uint64_t newNodeLinkNodeId_ = 0;
     const PinSpec* newNodeLinkSpec_ = nullptr;
-    // What the last indexing saw; a change of any of them indexes again.
+    // What the lookup last saw; a change of any of them brings it up to date.
     uint64_t structureRevision_ = 1;
     uint64_t indexedRevision_ = 0;
     size_t indexedNodeCount_ = 0, indexedLinkCount_ = 0;
     const Node* indexedNodes_ = nullptr;
     const Link* indexedLinks_ = nullptr;
-    IdTable nodeIndex_, linkIndex_; // id -> place in nodes, links
+    bool graphReplaced_ = true; // the lookup and the canvas start afresh
+    GraphLookup lookup_;
     std::unordered_map<const NodeType*, uint64_t> layoutModels_;   // the node each type's layout comes from
     bool layoutPending_ = false;
+    std::vector<uint64_t> toMeasure_; // new nodes the next layout pass looks at; empty with measureAll_
+    bool measureAll_ = false;
     // Scratch of the frame, kept for its storage.
     ImVector<uint64_t> foundIds_;
     std::vector<uint32_t> drawOrder_;

@@ -159,6 +159,7 @@ bool InsertFragment(Editor& editor, Fragment fragment, ImVec2 offset)
         editor.links.insert(editor.links.end(), fragment.links.begin(), fragment.links.end());
         for (Node& node : fragment.nodes)
             editor.nodes.push_back(std::move(node));
+        editor.NoteAddedItems();
         for (GraphFrame& frame : fragment.frames)
         {
             const ImVec2 position(frame.position.x + offset.x, frame.position.y + offset.y);

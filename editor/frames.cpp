@@ -80,7 +80,12 @@ void Editor::RenameFrame(uint64_t id)
     focusFrameTitle_ = true;
 }
 
-void Editor::TouchFrames() { TouchValue(); }
+// Frames are compared whole at every step: no node needs comparing for them.
+void Editor::TouchFrames()
+{
+    if (history)
+        history->TouchKnown();
+}
 
 bool AddFrameAroundSelection(Editor& editor)
 {

@@ -1,6 +1,7 @@
 // The graph model: ids, nodes built from their types, links and the default graph.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "current_canvas.h"
 #include "editor.h"
@@ -38,6 +39,26 @@ int64_t IdsNeeded(const NodeType& type)
 }
 
 } // namespace
+
+bool SameValue(const PinValue& a, const PinValue& b)
+{
+    if (a.index() != b.index())
+        return false;
+    if (const PinSource* source = std::get_if<PinSource>(&a))
+    {
+        const PinSource& other = std::get<PinSource>(b);
+        return source->pinId == other.pinId && source->nodeId == other.nodeId && source->output == other.output;
+    }
+    if (const auto* targets = std::get_if<std::vector<uint64_t>>(&a))
+        return *targets == std::get<std::vector<uint64_t>>(b);
+    if (const std::string* text = std::get_if<std::string>(&a))
+        return *text == std::get<std::string>(b);
+    if (const int32_t* number = std::get_if<int32_t>(&a))
+        return *number == std::get<int32_t>(b);
+    if (const float* number = std::get_if<float>(&a))
+        return std::memcmp(number, &std::get<float>(b), sizeof(float)) == 0;
+    return std::get<bool>(a) == std::get<bool>(b);
+}
 
 void Node::Build(const NodeType& type, const IdSource& ids, Node& node)
 {
@@ -104,7 +125,11 @@ int32_t Editor::NextId()
 
 void Editor::ClearInteraction()
 {
-    Touch(); // the graph is being replaced
+    // The graph is being replaced: new nodes may take the old ones' ids, so
+    // the lookup starts afresh and the next step compares everything.
+    Touch();
+    TouchValue();
+    graphReplaced_ = true;
     ForgetGestures();
 }
 
@@ -134,11 +159,11 @@ Node* Editor::AddNode(const NodeType& type)
     // A node is made whole or not at all: never half its pins, never an id twice.
     if (IdsNeeded(type) > static_cast<int64_t>(INT32_MAX) - lastId)
         return nullptr;
-    Touch();
     nodes.emplace_back();
     Node& node = nodes.back();
     Node::Build(type, idSource, node);
     node.BindPins();
+    Touch();
     return &node;
 }
 
@@ -166,6 +191,16 @@ void Editor::ResetGraph()
 
 Node* Editor::FindNode(uint64_t id)
 {
+    SyncLookup();
+    if (!lookup_.HasWideIds())
+    {
+        const uint32_t place = lookup_.NodePlace(id);
+        if (place == GraphLookup::kNone)
+            return nullptr;
+        if (place < nodes.size() && nodes[place].id == id)
+            return &nodes[place];
+    }
+    // Ids the tables cannot hold, or a change no revision told of: walk the list.
     for (Node& node : nodes)
         if (node.id == id)
             return &node;
@@ -176,6 +211,18 @@ Pin* Editor::FindPin(uint64_t id)
 {
     if (id == 0)
         return nullptr;
+    SyncLookup();
+    if (!lookup_.HasWideIds())
+    {
+        const uint32_t place = lookup_.PinNodePlace(id, nodes);
+        if (place == GraphLookup::kNone)
+            return nullptr;
+        for (std::vector<Pin>* pins : {&nodes[place].inputs, &nodes[place].outputs})
+            for (Pin& pin : *pins)
+                if (pin.id == id)
+                    return &pin;
+        return nullptr;
+    }
     for (Node& node : nodes)
     {
         for (Pin& pin : node.inputs)
@@ -192,7 +239,6 @@ Link* Editor::CreateLink(Pin& output, Pin& input)
 {
     if (lastId == INT32_MAX)
         return nullptr;
-    Touch();
 
     PinSource& source = std::get<PinSource>(input.value);
     if (source.pinId != 0)
@@ -206,6 +252,7 @@ Link* Editor::CreateLink(Pin& output, Pin& input)
     source.pinId = output.id;
     source.nodeId = output.nodeId;
     source.output = output.spec ? std::string(output.spec->id) : std::string();
+    TouchPins(output, input);
 
     Link link;
     link.id = static_cast<uint64_t>(NextId());
@@ -213,6 +260,7 @@ Link* Editor::CreateLink(Pin& output, Pin& input)
     link.endPinId = input.id;
     link.color = PinKindColor(output.kind);
     links.push_back(link);
+    Touch(); // after the change: a look-up made meanwhile saw the lists before it
     return &links.back();
 }
 
@@ -220,7 +268,6 @@ void Editor::RemoveLink(size_t index)
 {
     if (index >= links.size())
         return;
-    Touch();
     const Link& link = links[index];
     Pin* start = FindPin(link.startPinId);
     Pin* end = FindPin(link.endPinId);
@@ -231,6 +278,8 @@ void Editor::RemoveLink(size_t index)
         if (target != targets.end())
             targets.erase(target);
         std::get<PinSource>(end->value).pinId = 0;
+        TouchPins(*start, *end);
     }
     links.erase(links.begin() + static_cast<ptrdiff_t>(index));
+    Touch();
 }

@@ -8,6 +8,7 @@
 
 #include "current_canvas.h"
 #include "editor.h"
+#include "kept_node.h"
 #include "list_changes.h"
 #include "nodekit.h"
 
@@ -40,41 +41,8 @@ uint32_t PinCount(const Node& node) { return static_cast<uint32_t>(node.inputs.s
 // Bit for bit: -0 is not 0 to the writer.
 bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
 
-bool SameValue(const PinValue& a, const PinValue& b)
-{
-    if (a.index() != b.index())
-        return false;
-    if (const PinSource* source = std::get_if<PinSource>(&a))
-    {
-        const PinSource& other = std::get<PinSource>(b);
-        return source->pinId == other.pinId && source->nodeId == other.nodeId && source->output == other.output;
-    }
-    if (const auto* targets = std::get_if<std::vector<uint64_t>>(&a))
-        return *targets == std::get<std::vector<uint64_t>>(b);
-    if (const std::string* text = std::get_if<std::string>(&a))
-        return *text == std::get<std::string>(b);
-    if (const int32_t* number = std::get_if<int32_t>(&a))
-        return *number == std::get<int32_t>(b);
-    if (const float* number = std::get_if<float>(&a))
-        return SameFloat(*number, std::get<float>(b));
-    return std::get<bool>(a) == std::get<bool>(b);
-}
-
-bool SamePins(const std::vector<Pin>& a, const std::vector<Pin>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].spec != b[i].spec || a[i].kind != b[i].kind || a[i].nodeId != b[i].nodeId)
-            return false;
-    return true;
-}
-
 // The same node on both sides: what may differ is only its pin values and its place.
-bool SameNode(const Node& a, const Node& b)
-{
-    return a.id == b.id && a.type == b.type && SamePins(a.inputs, b.inputs) && SamePins(a.outputs, b.outputs);
-}
+bool SameNode(const KeptNode& kept, const Node& node) { return kept.Same(node); }
 
 bool SameLink(const Link& a, const Link& b)
 {
@@ -115,12 +83,34 @@ std::string Counted(size_t count, const char* what)
 
 struct History::Graph
 {
-    std::vector<Node> nodes;
+    std::vector<KeptNode> nodes;
     std::vector<ImVec2> positions; // one per node
     std::vector<Link> links;
     std::vector<GraphFrame> frames;
     int32_t lastId = 0;
 };
+
+namespace {
+
+std::vector<KeptNode> Kept(const std::vector<Node>& nodes, const std::vector<size_t>& places)
+{
+    std::vector<KeptNode> kept;
+    kept.reserve(places.size());
+    for (size_t place : places)
+        kept.emplace_back(nodes[place]);
+    return kept;
+}
+
+std::vector<Node> Whole(const std::vector<KeptNode>& kept)
+{
+    std::vector<Node> nodes;
+    nodes.reserve(kept.size());
+    for (const KeptNode& node : kept)
+        nodes.push_back(node.Whole());
+    return nodes;
+}
+
+} // namespace
 
 // The way from the graph as it is now to the graph on the step's other side.
 // Applying it swaps the two sides, so the same step applies again to go back.
@@ -130,7 +120,7 @@ struct History::Step
     // Places of the nodes that leave the list now, and of those that come
     // into it (in the list as it will be); the coming ones, held meanwhile.
     std::vector<size_t> goingNodes, comingNodes;
-    std::vector<Node> nodesOut;
+    std::vector<KeptNode> nodesOut; // as the copy keeps them
     std::vector<ImVec2> positionsOut;
     std::vector<size_t> goingLinks, comingLinks;
     std::vector<Link> linksOut;
@@ -161,13 +151,13 @@ struct History::Step
         bytes = sizeof(Step) + TextBytes(name) + TextBytes(document.status) + document.path.native().capacity() +
                 (goingNodes.capacity() + comingNodes.capacity() + goingLinks.capacity() + comingLinks.capacity()) *
                     sizeof(size_t) +
-                nodesOut.capacity() * sizeof(Node) + positionsOut.capacity() * sizeof(ImVec2) +
+                nodesOut.capacity() * sizeof(KeptNode) + positionsOut.capacity() * sizeof(ImVec2) +
                 linksOut.capacity() * sizeof(Link) + pins.capacity() * sizeof(PinChange) +
                 moves.capacity() * sizeof(Move) + otherFrames.capacity() * sizeof(GraphFrame);
         for (const GraphFrame& frame : otherFrames)
             bytes += TextBytes(frame.title);
-        for (const Node& node : nodesOut)
-            bytes += NodeBytes(node);
+        for (const KeptNode& node : nodesOut)
+            bytes += node.Bytes(NodeBytes, ValueBytes);
         for (const PinChange& change : pins)
             bytes += ValueBytes(change.value) + ValueBytes(change.otherValue);
     }
@@ -186,7 +176,8 @@ void History::Reset(Editor& editor)
     baseRevision_ = nextRevision_++;
     savedRevision_ = baseRevision_;
     Graph& graph = *committed_;
-    graph.nodes = editor.nodes;
+    graph.nodes.clear();
+    graph.nodes.reserve(editor.nodes.size());
     graph.links = editor.links;
     graph.frames = editor.frames;
     graph.lastId = editor.lastId;
@@ -194,8 +185,18 @@ void History::Reset(Editor& editor)
     graph.positions.reserve(editor.nodes.size());
     CurrentCanvas canvas(editor.context);
     for (const Node& node : editor.nodes)
+    {
+        graph.nodes.emplace_back(node);
         graph.positions.push_back(nodekit::GetNodePosition(node.id));
+    }
     canvasMoves_ = nodekit::GetNodeMoveCount();
+    Forget();
+}
+
+void History::Forget()
+{
+    everything_ = told_ = false;
+    changedNodes_.clear();
 }
 
 void History::PutBackPlaces(Editor& editor)
@@ -216,27 +217,73 @@ void History::Record(Editor& editor, Step& step)
     CurrentCanvas canvas(editor.context);
     const bool moved = nodekit::GetNodeMoveCount() != canvasMoves_;
 
-    // Nodes both sides hold: their pins' values and their positions.
-    const std::vector<size_t> nodeMatch = Match(graph.nodes, editor.nodes, SameNode);
-    for (size_t now = 0; now < nodeMatch.size(); ++now)
+    // Nodes both sides hold: their pins' values and their positions. What the
+    // editor told lets the unchanged start and end of the list be known by
+    // id and pin storage alone, and only the nodes it named be compared.
+    const bool everything = everything_ || !told_;
+    const auto sameStorage = [](const KeptNode& copy, const Node& node) {
+        return copy.id == node.id && copy.storage == PinStorage(node);
+    };
+    const std::vector<size_t> nodeMatch =
+        everything ? Match(graph.nodes, editor.nodes, SameNode) : Match(graph.nodes, editor.nodes, SameNode, sameStorage);
+    std::vector<size_t> compared;
+    if (everything)
+    {
+        compared.resize(nodeMatch.size());
+        for (size_t now = 0; now < nodeMatch.size(); ++now)
+            compared[now] = now;
+    }
+    else
+    {
+        for (uint64_t id : changedNodes_)
+            if (const Node* node = editor.FindNode(id))
+                compared.push_back(static_cast<size_t>(node - editor.nodes.data()));
+        std::sort(compared.begin(), compared.end());
+        compared.erase(std::unique(compared.begin(), compared.end()), compared.end());
+    }
+    for (size_t now : compared)
     {
         const size_t before = nodeMatch[now];
         if (before == kNowhere)
             continue;
-        Node& copy = graph.nodes[before];
+        KeptNode& copy = graph.nodes[before];
         Node& node = editor.nodes[now];
         for (uint32_t slot = 0; slot < PinCount(node); ++slot)
         {
-            PinValue& old = PinAt(copy, slot).value;
+            PinValue& old = copy.Value(slot);
             const PinValue& value = PinAt(node, slot).value;
             if (SameValue(old, value))
                 continue;
             step.pins.push_back({now, before, slot, value, old});
             old = value;
         }
-        if (!moved)
+    }
+    // A node matched by content (a copy put in its place) is known by its storage from now on.
+    for (size_t now = 0; now < nodeMatch.size(); ++now)
+        if (nodeMatch[now] != kNowhere && everything)
+            graph.nodes[nodeMatch[now]].storage = PinStorage(editor.nodes[now]);
+    // Only the nodes the canvas saw move, when it can tell which.
+    std::vector<size_t> movedPlaces;
+    if (moved)
+    {
+        ImVector<uint64_t> movedIds;
+        if (nodekit::GetNodesMovedSince(canvasMoves_, movedIds))
+        {
+            for (uint64_t id : movedIds)
+                if (const Node* node = editor.FindNode(id))
+                    movedPlaces.push_back(static_cast<size_t>(node - editor.nodes.data()));
+            std::sort(movedPlaces.begin(), movedPlaces.end());
+        }
+        else
+            for (size_t now = 0; now < nodeMatch.size(); ++now)
+                movedPlaces.push_back(now);
+    }
+    for (size_t now : movedPlaces)
+    {
+        const size_t before = nodeMatch[now];
+        if (before == kNowhere)
             continue;
-        const ImVec2 position = nodekit::GetNodePosition(node.id);
+        const ImVec2 position = nodekit::GetNodePosition(editor.nodes[now].id);
         ImVec2& oldPosition = graph.positions[before];
         if (!SameFloat(position.x, oldPosition.x) || !SameFloat(position.y, oldPosition.y))
         {
@@ -249,7 +296,7 @@ void History::Record(Editor& editor, Step& step)
     Unmatched(nodeMatch, graph.nodes.size(), step.comingNodes, step.goingNodes);
     step.nodesOut = Extract(graph.nodes, step.comingNodes);
     step.positionsOut = Extract(graph.positions, step.comingNodes);
-    Insert(graph.nodes, step.goingNodes, Copies(editor.nodes, step.goingNodes));
+    Insert(graph.nodes, step.goingNodes, Kept(editor.nodes, step.goingNodes));
     std::vector<ImVec2> positions;
     positions.reserve(step.goingNodes.size());
     for (size_t place : step.goingNodes)
@@ -274,6 +321,7 @@ void History::Record(Editor& editor, Step& step)
     step.otherLastId = graph.lastId;
     graph.lastId = editor.lastId;
     canvasMoves_ = nodekit::GetNodeMoveCount();
+    Forget();
 }
 
 bool History::Keep(std::unique_ptr<Step> step)
@@ -433,9 +481,10 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
     // Pins and positions first: their places are those of the lists as they are now.
     for (PinChange& change : step.pins)
     {
-        PinAt(editor.nodes[change.node], change.slot).value = change.otherValue;
-        PinAt(graph.nodes[change.node], change.slot).value = change.otherValue;
-        if (!IsConnectionKind(PinAt(graph.nodes[change.node], change.slot).kind))
+        Pin& pin = PinAt(editor.nodes[change.node], change.slot);
+        pin.value = change.otherValue;
+        graph.nodes[change.node].Value(change.slot) = change.otherValue;
+        if (!IsConnectionKind(pin.kind))
             restored.nodes.push_back(graph.nodes[change.node].id);
         std::swap(change.node, change.otherNode);
         std::swap(change.value, change.otherValue);
@@ -458,17 +507,21 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
     step.linksOut = std::move(linksOut);
     std::swap(step.goingLinks, step.comingLinks);
 
-    std::vector<Node> nodesOut = Extract(editor.nodes, step.goingNodes);
-    Extract(graph.nodes, step.goingNodes);
+    // The copy's kept nodes travel to and from the step; the editor's are
+    // made whole from them and dropped.
+    Extract(editor.nodes, step.goingNodes);
+    std::vector<KeptNode> nodesOut = Extract(graph.nodes, step.goingNodes);
     std::vector<ImVec2> positionsOut = Extract(graph.positions, step.goingNodes);
-    Insert(graph.nodes, step.comingNodes, step.nodesOut);
     for (size_t i = 0; i < step.nodesOut.size(); ++i)
     {
         nodekit::SetNodePosition(step.nodesOut[i].id, step.positionsOut[i]);
         restored.nodes.push_back(step.nodesOut[i].id);
     }
     Insert(graph.positions, step.comingNodes, std::move(step.positionsOut));
-    Insert(editor.nodes, step.comingNodes, std::move(step.nodesOut));
+    Insert(editor.nodes, step.comingNodes, Whole(step.nodesOut));
+    Insert(graph.nodes, step.comingNodes, std::move(step.nodesOut));
+    for (size_t place : step.comingNodes)
+        graph.nodes[place].storage = PinStorage(editor.nodes[place]);
     step.nodesOut = std::move(nodesOut);
     step.positionsOut = std::move(positionsOut);
     std::swap(step.goingNodes, step.comingNodes);
@@ -494,6 +547,7 @@ void History::Apply(Editor& editor, Step& step, DocumentState& document, Restore
     bytes_ += step.bytes;
     settled_ = true;
     canvasMoves_ = nodekit::GetNodeMoveCount();
+    Forget();
 }
 
 void History::Settle(Editor& editor)

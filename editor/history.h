@@ -83,12 +83,31 @@ public:
     // The graph may have changed since the last step ended or the last undo
     // or redo: the next undo or redo first ends a step for what did. Node
     // positions need no word: the canvas counts every move.
+    //
+    // What the editor tells of a change spares comparing the whole graph.
+    // TouchKnown: nodes or links came or went, or nodes moved, and no pin
+    // value changed but in the nodes named with TouchNode. A step after
+    // those finds the lists' changes and compares the named nodes' values
+    // only. After Touch, or when nothing was told at all (a value written
+    // straight into a pin), it compares everything.
     void Touch()
     {
         settled_ = false;
+        everything_ = true;
         ++changeCount_;
     }
-    // Grows with every step, undo and redo, reset and Touch: the graph may
+    void TouchKnown()
+    {
+        settled_ = false;
+        told_ = true;
+        ++changeCount_;
+    }
+    void TouchNode(uint64_t id)
+    {
+        TouchKnown();
+        changedNodes_.push_back(id);
+    }
+    // Grows with every step, undo and redo, reset and touch: the graph may
     // have changed since it last read the same. Node moves are the canvas's to count.
     uint64_t ChangeCount() const { return changeCount_; }
 
@@ -145,6 +164,8 @@ private:
     void Lose();
     // After Lose: the graph as it is now is where the steps start again; no step this time.
     bool StartOverIfLost(Editor& editor);
+    // What the editor told is in the copy now.
+    void Forget();
 
     std::unique_ptr<Graph> committed_;
     // Steps [0, done_) can be taken back, steps [done_, end) brought back.
@@ -159,4 +180,8 @@ private:
     uint64_t nextRevision_ = 1;
     uint64_t baseRevision_ = 0;
     uint64_t savedRevision_ = 0;
+    // What the editor told since the copy was last brought up to date.
+    bool everything_ = false;
+    bool told_ = false;
+    std::vector<uint64_t> changedNodes_;
 };

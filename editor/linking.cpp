@@ -1,11 +1,11 @@
 // The create and delete gestures: links dragged between pins, links dropped
 // on empty canvas, and the Delete key on the selection.
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "editor.h"
 #include "history.h"
+#include "list_changes.h"
 #include "nodekit.h"
 
 namespace {
@@ -117,49 +117,63 @@ void Editor::HandleDelete()
 
 void Editor::EraseItems(const std::unordered_set<uint64_t>& nodeIds, const std::unordered_set<uint64_t>& linkIds)
 {
-    // One sweep each, so deleting a large selection stays linear in the size of the graph.
-    if (!nodeIds.empty())
+    // Found by id while the lists are as they were, then taken out in one
+    // pass each: deleting costs what it takes out plus one pass from the
+    // first place it touches.
+    const std::vector<size_t> nodePlaces = NodePlaces(nodeIds);
+    const std::vector<size_t> linkPlaces = LinkPlaces(linkIds);
+    // The same bookkeeping as RemoveLink for every doomed link, as if the
+    // nodes went first: an end on a doomed node counts as gone already.
+    for (size_t place : linkPlaces)
     {
-        Touch();
-        nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [&](const Node& node) { return nodeIds.count(node.id) != 0; }),
-                    nodes.end());
-    }
-    RemoveLinks(linkIds);
-}
-
-void Editor::RemoveLinks(const std::unordered_set<uint64_t>& ids)
-{
-    if (ids.empty())
-        return;
-    Touch();
-    std::unordered_map<uint64_t, Pin*> pins;
-    for (Node& node : nodes)
-    {
-        for (Pin& pin : node.inputs)
-            pins.emplace(pin.id, &pin);
-        for (Pin& pin : node.outputs)
-            pins.emplace(pin.id, &pin);
-    }
-    auto pinOf = [&](uint64_t id) -> Pin* {
-        auto found = pins.find(id);
-        return found == pins.end() ? nullptr : found->second;
-    };
-
-    // The same bookkeeping as RemoveLink, for every doomed link at once.
-    for (const Link& link : links)
-    {
-        if (!ids.count(link.id))
-            continue;
-        Pin* start = pinOf(link.startPinId);
-        Pin* end = pinOf(link.endPinId);
-        if (!start || !end)
-            continue; // one end went with its node: its partner keeps a stale source
+        const Link& link = links[place];
+        Pin* start = FindPin(link.startPinId);
+        Pin* end = FindPin(link.endPinId);
+        if (!start || !end || nodeIds.count(start->nodeId) || nodeIds.count(end->nodeId))
+            continue; // one end goes with its node: its partner keeps a stale source
         auto& targets = std::get<std::vector<uint64_t>>(start->value);
         auto target = std::find(targets.begin(), targets.end(), end->id);
         if (target != targets.end())
             targets.erase(target);
         std::get<PinSource>(end->value).pinId = 0;
+        TouchPins(*start, *end);
     }
-    links.erase(std::remove_if(links.begin(), links.end(), [&](const Link& link) { return ids.count(link.id) != 0; }),
-                links.end());
+    if (nodePlaces.empty() && linkPlaces.empty())
+        return;
+    Extract(nodes, nodePlaces);
+    Extract(links, linkPlaces);
+    Touch();
+}
+
+std::vector<size_t> Editor::NodePlaces(const std::unordered_set<uint64_t>& ids)
+{
+    std::vector<size_t> places;
+    for (uint64_t id : ids)
+        if (const Node* node = FindNode(id))
+            places.push_back(static_cast<size_t>(node - nodes.data()));
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+std::vector<size_t> Editor::LinkPlaces(const std::unordered_set<uint64_t>& ids)
+{
+    SyncLookup();
+    std::vector<size_t> places;
+    bool lost = lookup_.HasWideIds();
+    for (uint64_t id : ids)
+        if (const uint32_t place = lookup_.LinkPlace(id); place != GraphLookup::kNone)
+        {
+            places.push_back(place);
+            lost |= place >= links.size() || links[place].id != id;
+        }
+    // A change the lookup did not hear of: find them the long way.
+    if (lost)
+    {
+        places.clear();
+        for (size_t i = 0; i < links.size(); ++i)
+            if (ids.count(links[i].id))
+                places.push_back(i);
+    }
+    std::sort(places.begin(), places.end());
+    return places;
 }

@@ -13,27 +13,38 @@ constexpr size_t kNowhere = SIZE_MAX;
 
 // For each element of `now`, the place of the same element in `before`, or
 // kNowhere. Places only grow, so what both hold keeps its order; an element
-// that changed places counts as gone and come.
-template <typename T, typename Same>
-std::vector<size_t> Match(const std::vector<T>& before, const std::vector<T>& now, Same same)
+// that changed places counts as gone and come. `sameAtEnds`, a quicker test
+// that never says two different elements are the same, finds what both
+// start and end with; `same` the rest.
+template <typename Before, typename Now, typename Same, typename SameAtEnds>
+std::vector<size_t> Match(const std::vector<Before>& before, const std::vector<Now>& now, Same same, SameAtEnds sameAtEnds)
 {
     std::vector<size_t> match(now.size(), kNowhere);
     size_t common = 0;
-    while (common < before.size() && common < now.size() && same(before[common], now[common]))
+    while (common < before.size() && common < now.size() && sameAtEnds(before[common], now[common]))
     {
         match[common] = common;
         ++common;
     }
     if (common == now.size() && common == before.size())
         return match;
+    // The same at the end: an edit in the middle costs what it changed.
+    size_t tail = 0;
+    while (tail < before.size() - common && tail < now.size() - common &&
+           sameAtEnds(before[before.size() - 1 - tail], now[now.size() - 1 - tail]))
+    {
+        match[now.size() - 1 - tail] = before.size() - 1 - tail;
+        ++tail;
+    }
+    const size_t beforeEnd = before.size() - tail, nowEnd = now.size() - tail;
     // The rest by id: sorted once, then looked up by halving.
     std::vector<std::pair<uint64_t, size_t>> places;
-    places.reserve(before.size() - common);
-    for (size_t i = common; i < before.size(); ++i)
+    places.reserve(beforeEnd - common);
+    for (size_t i = common; i < beforeEnd; ++i)
         places.emplace_back(before[i].id, i);
     std::sort(places.begin(), places.end());
     size_t next = common;
-    for (size_t i = common; i < now.size(); ++i)
+    for (size_t i = common; i < nowEnd; ++i)
     {
         auto found = std::lower_bound(places.begin(), places.end(), std::make_pair(now[i].id, size_t(0)));
         for (; found != places.end() && found->first == now[i].id; ++found)
@@ -45,6 +56,12 @@ std::vector<size_t> Match(const std::vector<T>& before, const std::vector<T>& no
             }
     }
     return match;
+}
+
+template <typename Before, typename Now, typename Same>
+std::vector<size_t> Match(const std::vector<Before>& before, const std::vector<Now>& now, Same same)
+{
+    return Match(before, now, same, same);
 }
 
 // The places in `before` that `match` leaves out, and the places in `now` it found nowhere.

@@ -152,7 +152,7 @@ void Editor::CommitTypedNumber(bool stillTyping)
     if (editedPinId_ != 0 && editedPinId_ != pin->id)
         EndStep(StepKind::Edit);
     pin->value = std::move(read);
-    TouchValue();
+    TouchValue(*pin);
     EndStep(StepKind::Edit, pin->label);
 }
 

@@ -27,7 +27,8 @@ void Editor::EndStep(StepKind kind, std::string_view label)
 void Editor::Touch()
 {
     ++structureRevision_;
-    TouchValue();
+    if (history)
+        history->TouchKnown();
 }
 
 void Editor::TouchValue()
@@ -40,6 +41,18 @@ uint64_t Editor::ChangeCount() const
 {
     CurrentCanvas canvas(context);
     return (history ? history->ChangeCount() : 0) + nodekit::GetNodeMoveCount();
+}
+
+void Editor::TouchValue(const Pin& pin)
+{
+    if (history)
+        history->TouchNode(pin.nodeId);
+}
+
+void Editor::TouchPins(const Pin& output, const Pin& input)
+{
+    TouchValue(output);
+    TouchValue(input);
 }
 
 bool Editor::TakeStep(bool undo, DocumentState& document)

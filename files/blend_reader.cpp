@@ -112,6 +112,14 @@ void NumberPins(Editor& editor, uint64_t& maxId)
 // One link per input whose recorded source names an existing node and output.
 void RebuildLinks(Editor& editor, const NodeIndex& nodeIndex)
 {
+    // Room for every link the inputs may name, at once: a million-node
+    // graph's list does not grow in steps that hold the old list beside the new.
+    size_t named = 0;
+    for (const Node& node : editor.nodes)
+        for (const Pin& input : node.inputs)
+            if (const PinSource* source = std::get_if<PinSource>(&input.value); source && source->nodeId != 0)
+                ++named;
+    editor.links.reserve(named);
     for (Node& node : editor.nodes)
     {
         for (Pin& input : node.inputs)
@@ -265,9 +273,10 @@ LoadOutcome CannotParse(std::string_view libraryText, std::string_view bytes)
     return outcome;
 }
 
-} // namespace
-
-LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
+// ParseBlendGraph; `release`, when given, holds the bytes and is emptied as
+// soon as the nodes are read from them, so a large file's text and its
+// graph are never both held whole.
+LoadOutcome ParseBytes(Editor& editor, std::string_view bytes, std::string* release)
 {
     StreamedNodes streamed;
     switch (StreamNodes(bytes, streamed))
@@ -278,6 +287,8 @@ LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
     }
     if (const std::string stray = StrayBytesError(bytes); !stray.empty())
         return CannotParse(stray, bytes);
+    if (release)
+        std::string().swap(*release);
     LoadOutcome outcome = ReplaceGraph(editor, [&](uint64_t& maxId) {
         if (streamed.failure)
             std::rethrow_exception(streamed.failure);
@@ -295,6 +306,33 @@ LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes)
         }
     return outcome;
 }
+
+LoadOutcome ReadFile(Editor& editor, const std::filesystem::path& path, std::string& bytes, bool keepBytes)
+{
+    bytes.clear();
+    LoadOutcome outcome;
+    try
+    {
+        if (const FileResult read = ReadWholeFile(path, bytes); !read)
+            outcome = {LoadResult::CannotOpen, "Failed to open file.", read.reason, false, {}};
+        else
+            outcome = ParseBytes(editor, bytes, keepBytes ? nullptr : &bytes);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The editor holds its graph as it was: as a file that cannot be opened.
+        bytes.clear();
+        bytes.shrink_to_fit();
+        outcome = {LoadResult::CannotOpen, "Failed to open file.", kOutOfMemory, false, {}};
+    }
+    if (!outcome.reason.empty())
+        outcome.message += "\n" + path.u8string() + ": " + outcome.reason;
+    return outcome;
+}
+
+} // namespace
+
+LoadOutcome ParseBlendGraph(Editor& editor, std::string_view bytes) { return ParseBytes(editor, bytes, nullptr); }
 
 LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes)
 {
@@ -327,29 +365,11 @@ LoadOutcome ParseWholeBlendGraph(Editor& editor, std::string_view bytes)
 
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path, std::string& bytes)
 {
-    bytes.clear();
-    LoadOutcome outcome;
-    try
-    {
-        if (const FileResult read = ReadWholeFile(path, bytes); !read)
-            outcome = {LoadResult::CannotOpen, "Failed to open file.", read.reason, false, {}};
-        else
-            outcome = ParseBlendGraph(editor, bytes);
-    }
-    catch (const std::bad_alloc&)
-    {
-        // The editor holds its graph as it was: as a file that cannot be opened.
-        bytes.clear();
-        bytes.shrink_to_fit();
-        outcome = {LoadResult::CannotOpen, "Failed to open file.", kOutOfMemory, false, {}};
-    }
-    if (!outcome.reason.empty())
-        outcome.message += "\n" + path.u8string() + ": " + outcome.reason;
-    return outcome;
+    return ReadFile(editor, path, bytes, true);
 }
 
 LoadOutcome ReadBlendGraph(Editor& editor, const std::filesystem::path& path)
 {
     std::string bytes;
-    return ReadBlendGraph(editor, path, bytes);
+    return ReadFile(editor, path, bytes, false);
 }

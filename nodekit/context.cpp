@@ -1,4 +1,5 @@
 // Editor contexts, style, object pools, positions and selection queries.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -112,7 +113,8 @@ int CreateNode(EditorContext& ed, NodeId id)
     node.alive = true;
     ed.nodeMap.Insert(id, index);
     ++ed.liveNodes;
-    ++ed.shapeChanges;
+    const ImRect rect = node.Rect();
+    NodeRectChanged(ed, nullptr, &rect);
     return index;
 }
 
@@ -133,10 +135,16 @@ void FreeNode(EditorContext& ed, int index)
         ed.activeWidgetNode = -1;
     ed.nodeGrid.Remove(index, node.cells);
     ed.nodeMap.Erase(node.id);
+    if (!node.deleted) // a deleted one was counted out when it was marked
+    {
+        const ImRect rect = node.Rect();
+        NodeRectChanged(ed, &rect, nullptr);
+    }
+    if (node.laidOut)
+        --ed.laidOutNodes;
     node = NodeData();
     ed.freeNodes.push_back(index);
     --ed.liveNodes;
-    ++ed.shapeChanges;
 }
 
 int FindPinIndex(EditorContext& ed, PinId id) { return ed.pinMap.Find(id); }
@@ -170,10 +178,11 @@ void FreeLink(EditorContext& ed, int index)
     DetachLinkEnds(ed, index);
     ed.linkGrid.Remove(index, link.cells);
     ed.linkMap.Erase(link.id);
+    if (link.hasGeometry && !link.deleted)
+        PictureChanged(ed, link.bounds);
     link = LinkData();
     ed.freeLinks.push_back(index);
     --ed.liveLinks;
-    ++ed.shapeChanges;
 }
 
 // Nodes and links the caller did not submit in the last frame are gone,
@@ -208,7 +217,20 @@ void MoveNode(EditorContext& ed, int index, ImVec2 pos)
     if (delta.x == 0.0f && delta.y == 0.0f)
         return;
     ++ed.nodeMoves;
-    ++ed.shapeChanges;
+    const ImRect before = node.Rect();
+    if (!ed.moveLog.empty() && ed.moveLog.back().id == node.id)
+        ed.moveLog.back().count = ed.nodeMoves;
+    else
+    {
+        constexpr size_t kMoveLogLength = 16384;
+        if (ed.moveLog.size() == kMoveLogLength)
+        {
+            // Keep the newer half; what moved before is no longer told.
+            ed.moveLogFloor = ed.moveLog[kMoveLogLength / 2 - 1].count;
+            ed.moveLog.erase(ed.moveLog.begin(), ed.moveLog.begin() + kMoveLogLength / 2);
+        }
+        ed.moveLog.push_back({ed.nodeMoves, node.id});
+    }
     node.pos = pos;
     for (int p = node.firstPin; p >= 0; p = ed.pins[p].nextPin)
     {
@@ -216,9 +238,68 @@ void MoveNode(EditorContext& ed, int index, ImVec2 pos)
         pin.rect.Translate(delta);
         pin.pivot += delta;
     }
+    const ImRect after = node.Rect();
+    NodeRectChanged(ed, &before, &after);
     if (node.laidOut)
         ed.nodeGrid.Update(index, node.cells, node.Rect());
     UpdateNodeLinks(ed, index);
+}
+
+void NodeRectChanged(EditorContext& ed, const ImRect* before, const ImRect* after)
+{
+    if (ed.boundsValid)
+    {
+        const ImRect& bounds = ed.contentBounds;
+        const bool onEdge = before && (before->Min.x <= bounds.Min.x || before->Min.y <= bounds.Min.y ||
+                                       before->Max.x >= bounds.Max.x || before->Max.y >= bounds.Max.y);
+        if (onEdge)
+            ed.boundsValid = false;
+        else if (after)
+            ed.contentBounds.Add(*after);
+    }
+    // A small move repaints one rectangle, not two.
+    if (before && after && before->Overlaps(*after))
+    {
+        ImRect both = *before;
+        both.Add(*after);
+        PictureChanged(ed, both);
+    }
+    else
+    {
+        if (before)
+            PictureChanged(ed, *before);
+        if (after)
+            PictureChanged(ed, *after);
+    }
+}
+
+void PictureChanged(EditorContext& ed, const ImRect& rect)
+{
+    constexpr size_t kMostRects = 256;
+    if (ed.changedEverywhere)
+        return;
+    if (ed.changedRects.size() == kMostRects)
+    {
+        ed.changedRects.clear();
+        ed.changedEverywhere = true;
+        return;
+    }
+    ed.changedRects.push_back(rect);
+}
+
+const ImRect& ContentBounds(EditorContext& ed)
+{
+    if (!ed.boundsValid)
+    {
+        ed.contentBounds = ImRect(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
+        for (const NodeData& node : ed.nodes)
+            if (node.alive && !node.deleted)
+                ed.contentBounds.Add(node.Rect());
+        for (const Region& region : ed.regions)
+            ed.contentBounds.Add(ImRect(region.min, region.max));
+        ed.boundsValid = true;
+    }
+    return ed.contentBounds;
 }
 
 // ---------------------------------------------------------------------------
@@ -244,6 +325,47 @@ void KeepNode(NodeId id)
         node.lastFrame = ed.frame;
         ++ed.stampedNodes;
     }
+}
+
+void MarkNodeDeleted(EditorContext& ed, int index)
+{
+    NodeData& node = ed.nodes[index];
+    const ImRect rect = node.Rect();
+    NodeRectChanged(ed, &rect, nullptr);
+    node.deleted = true;
+    ed.pendingFreeNodes.push_back(index);
+}
+
+void MarkLinkDeleted(EditorContext& ed, int index)
+{
+    LinkData& link = ed.links[index];
+    if (link.hasGeometry)
+        PictureChanged(ed, link.bounds);
+    link.deleted = true;
+    ed.pendingFreeLinks.push_back(index);
+}
+
+// Freed at End, as the nodes and links the delete gesture takes.
+void ForgetNode(NodeId id)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.inBegin && "nodekit: ForgetNode outside Begin/End");
+    const int index = ed.nodeMap.Find(id);
+    if (index < 0 || ed.nodes[index].deleted)
+        return;
+    SetNodeSelected(ed, index, false);
+    MarkNodeDeleted(ed, index);
+}
+
+void ForgetLink(LinkId id)
+{
+    EditorContext& ed = Current();
+    IM_ASSERT(ed.inBegin && "nodekit: ForgetLink outside Begin/End");
+    const int index = ed.linkMap.Find(id);
+    if (index < 0 || ed.links[index].deleted)
+        return;
+    SetLinkSelected(ed, index, false);
+    MarkLinkDeleted(ed, index);
 }
 
 void GetViewRect(ImVec2* min, ImVec2* max)
@@ -349,6 +471,21 @@ void SetNodePosition(NodeId id, const ImVec2& position)
 }
 
 uint64_t GetNodeMoveCount() { return Current().nodeMoves; }
+
+bool GetNodesMovedSince(uint64_t moveCount, ImVector<NodeId>& out)
+{
+    const EditorContext& ed = Current();
+    out.resize(0);
+    if (moveCount < ed.moveLogFloor)
+        return false;
+    auto first = std::upper_bound(ed.moveLog.begin(), ed.moveLog.end(), moveCount,
+                                  [](uint64_t count, const EditorContext::MoveRecord& record) { return count < record.count; });
+    for (; first != ed.moveLog.end(); ++first)
+        out.push_back(first->id);
+    std::sort(out.begin(), out.end());
+    out.resize(static_cast<int>(std::unique(out.begin(), out.end()) - out.begin())); // ImVector erases no empty range
+    return true;
+}
 
 ImVec2 GetNodePosition(NodeId id)
 {

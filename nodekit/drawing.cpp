@@ -56,7 +56,8 @@ void DrawNodeSummary(EditorContext& ed, const NodeData& node, ImDrawList* drawLi
     const ImU32 header = HeaderOverBackground(node.headerColor, background);
     const float screenHeight = rect.GetHeight() * ed.zoom;
     const float titlePixels = ImMin(ed.style.SummaryTitleHeight * ed.displayScale, screenHeight - 2.0f);
-    if (titlePixels < ed.style.SummaryTitleMinHeight * ed.displayScale || node.title.empty())
+    const std::string* title = node.title >= 0 ? &ed.titles[static_cast<size_t>(node.title)] : nullptr;
+    if (titlePixels < ed.style.SummaryTitleMinHeight * ed.displayScale || !title || title->empty())
     {
         drawList->AddRectFilled(rect.Min, rect.Max, header, rounding);
         return;
@@ -66,9 +67,8 @@ void DrawNodeSummary(EditorContext& ed, const NodeData& node, ImDrawList* drawLi
     drawList->AddRectFilled(rect.Min, rect.Max, background, rounding);
     drawList->AddRectFilled(rect.Min, ImVec2(rect.Max.x, bandBottom), header, rounding, ImDrawFlags_RoundCornersTop);
     const ImVec4 clip(rect.Min.x + 2.0f * unit, rect.Min.y, rect.Max.x - 2.0f * unit, bandBottom);
-    const char* title = node.title.c_str();
     drawList->AddText(ImGui::GetFont(), titlePixels * unit, ImVec2(rect.Min.x + 4.0f * unit, rect.Min.y + 2.0f * unit),
-                      IM_COL32_WHITE, title, title + node.title.size(), 0.0f, &clip);
+                      IM_COL32_WHITE, title->data(), title->data() + title->size(), 0.0f, &clip);
 }
 
 } // namespace

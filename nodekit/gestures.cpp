@@ -272,21 +272,44 @@ bool AcceptDeletedItem(bool deleteDependencies)
             return false;
         if (deleteDependencies)
         {
-            if (!d.adjacencyBuilt)
-                BuildAdjacency(ed);
-            for (int i = d.adjacencyStart[index]; i < d.adjacencyStart[index + 1]; ++i)
-            {
-                LinkData& link = ed.links[d.adjacency[i]];
+            auto propose = [&](int l) {
+                LinkData& link = ed.links[l];
                 if (link.alive && !link.deleted && link.queuedFrame != d.frame)
                 {
                     link.queuedFrame = d.frame;
                     d.links.push_back(link.id);
                 }
+            };
+            // Every link is bound to its pins unless it waits for one: the
+            // node's own pins name its links, and the few waiting ones are
+            // looked at one by one. Many waiting: a table of every link's nodes.
+            if (ed.waitingLinks.size() <= 64)
+            {
+                d.scratch.clear();
+                CollectNodeLinks(ed, index, d.scratch);
+                for (int l : d.scratch)
+                    propose(l);
+                for (int l : ed.waitingLinks)
+                {
+                    const LinkData& link = ed.links[l];
+                    if (!link.alive || !link.waiting)
+                        continue;
+                    const int a = PinIndexOf(ed, link.startPin, link.startPinId);
+                    const int b = PinIndexOf(ed, link.endPin, link.endPinId);
+                    if ((a >= 0 && ed.pins[a].node == index) || (b >= 0 && ed.pins[b].node == index))
+                        propose(l);
+                }
+            }
+            else
+            {
+                if (!d.adjacencyBuilt)
+                    BuildAdjacency(ed);
+                for (int i = d.adjacencyStart[index]; i < d.adjacencyStart[index + 1]; ++i)
+                    propose(d.adjacency[i]);
             }
         }
         SetNodeSelected(ed, index, false);
-        ed.nodes[index].deleted = true;
-        ed.pendingFreeNodes.push_back(index);
+        MarkNodeDeleted(ed, index);
         return true;
     }
     if (d.currentLink != 0)
@@ -296,8 +319,7 @@ bool AcceptDeletedItem(bool deleteDependencies)
         if (index < 0)
             return false;
         SetLinkSelected(ed, index, false);
-        ed.links[index].deleted = true;
-        ed.pendingFreeLinks.push_back(index);
+        MarkLinkDeleted(ed, index);
         return true;
     }
     return false;

@@ -1,4 +1,4 @@
-// Id map: open addressing with linear probing, kept under 50 % full.
+// Id map: open addressing with linear probing, kept under 75 % full.
 #include "nodekit_internal.h"
 
 namespace nodekit {
@@ -36,7 +36,7 @@ int IdMap::Find(uint64_t key) const
 void IdMap::Insert(uint64_t key, int value)
 {
     IM_ASSERT(key != 0);
-    if ((count + 1) * 2 > static_cast<int>(slots.size()))
+    if ((static_cast<size_t>(count) + 1) * 4 > slots.size() * 3)
         Grow();
     const size_t mask = slots.size() - 1;
     size_t i = HashId(key) & mask;

@@ -11,6 +11,7 @@ namespace nodekit {
 namespace {
 
 constexpr int HitSegments = 24;
+constexpr float kStraightBelow = 6.0f; // pixels: a link this small on screen is drawn straight
 
 ImVec2 CurvePoint(const Bezier& c, float t)
 {
@@ -131,7 +132,11 @@ void DropGeometry(EditorContext& ed, int index)
 {
     LinkData& link = ed.links[index];
     if (link.hasGeometry)
+    {
         ed.linkGrid.Remove(index, link.cells);
+        if (!link.deleted)
+            PictureChanged(ed, link.bounds);
+    }
     link.hasGeometry = false;
 }
 
@@ -224,11 +229,15 @@ bool ResolveLinkEnds(EditorContext& ed, LinkData& link)
     if (!link.hasGeometry || p0.x != link.p0.x || p0.y != link.p0.y || p3.x != link.p3.x || p3.y != link.p3.y ||
         link.strength != ed.style.LinkStrength)
     {
+        if (link.hasGeometry && !link.deleted)
+            PictureChanged(ed, link.bounds);
         link.p0 = p0;
         link.p3 = p3;
         link.strength = ed.style.LinkStrength;
         link.bounds = CurveBounds(LinkCurve(p0, p3, link.strength));
         link.hasGeometry = true;
+        if (!link.deleted)
+            PictureChanged(ed, link.bounds);
         ed.linkGrid.Update(index, link.cells, link.bounds);
     }
     return true;
@@ -240,6 +249,13 @@ void UpdateNodeLinks(EditorContext& ed, int node)
     for (int p = ed.nodes[node].firstPin; p >= 0; p = ed.pins[p].nextPin)
         for (int code = ed.pins[p].firstLink; code >= 0; code = NextOf(ed, code))
             ResolveLinkEnds(ed, ed.links[code >> 1]);
+}
+
+void CollectNodeLinks(EditorContext& ed, int node, std::vector<int>& out)
+{
+    for (int p = ed.nodes[node].firstPin; p >= 0; p = ed.pins[p].nextPin)
+        for (int code = ed.pins[p].firstLink; code >= 0; code = NextOf(ed, code))
+            out.push_back(code >> 1);
 }
 
 void DetachLinkEnds(EditorContext& ed, int link)
@@ -292,16 +308,60 @@ void ResolveWaitingLinks(EditorContext& ed)
     ed.waitingLinks.resize(kept);
 }
 
-void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float zoom)
+// How far the pieces a curve is drawn with may lie from the true curve.
+constexpr float kCurveTolerance = 0.15f; // pixels
+
+// Whether the curve lies within `tolerance` of the straight line between its
+// ends: its control points do (it lies within their hull), across the line
+// and beyond its ends alike.
+bool IsFlat(const Bezier& c, float tolerance)
 {
-    // As few segments as the on-screen length needs.
-    auto distance = [](ImVec2 a, ImVec2 b) { return ImSqrt(ImLengthSqr(b - a)); };
-    const float length = (distance(curve.p0, curve.p1) + distance(curve.p1, curve.p2) + distance(curve.p2, curve.p3)) * zoom;
-    const int segments = ImClamp(static_cast<int>(length / 10.0f), 1, 48);
-    if (segments == 1)
+    const ImVec2 chord = c.p3 - c.p0;
+    const float lengthSq = ImLengthSqr(chord);
+    if (lengthSq <= tolerance * tolerance)
+        return ImLengthSqr(c.p1 - c.p0) <= tolerance * tolerance && ImLengthSqr(c.p2 - c.p0) <= tolerance * tolerance;
+    // Distances times the length, compared with the tolerance times the length.
+    const float reach = tolerance * tolerance * lengthSq;
+    for (const ImVec2 p : {c.p1, c.p2})
+    {
+        const ImVec2 d = p - c.p0;
+        const float across = d.x * chord.y - d.y * chord.x;
+        const float along = d.x * chord.x + d.y * chord.y; // 0 to lengthSq within the ends
+        const float beyond = along < 0.0f ? -along : along > lengthSq ? along - lengthSq : 0.0f;
+        if (across * across > reach || beyond * beyond > reach)
+            return false;
+    }
+    return true;
+}
+
+// Adds to the path the points after p0 of lines that stay within
+// `tolerance` of the curve: a flat piece is one line, any other is halved.
+// Where a link bends (near its ends) come short lines, where it runs
+// straight long ones, and a link seen from afar is one.
+void FlattenCurve(ImDrawList* drawList, const Bezier& c, float tolerance, int depth)
+{
+    if (depth >= 10 || IsFlat(c, tolerance))
+    {
+        drawList->PathLineTo(c.p3);
+        return;
+    }
+    const ImVec2 p01 = (c.p0 + c.p1) * 0.5f, p12 = (c.p1 + c.p2) * 0.5f, p23 = (c.p2 + c.p3) * 0.5f;
+    const ImVec2 p012 = (p01 + p12) * 0.5f, p123 = (p12 + p23) * 0.5f, middle = (p012 + p123) * 0.5f;
+    FlattenCurve(drawList, Bezier{c.p0, p01, p012, middle}, tolerance, depth + 1);
+    FlattenCurve(drawList, Bezier{middle, p123, p23, c.p3}, tolerance, depth + 1);
+}
+
+void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float pixelsPerUnit, bool straight)
+{
+    const float tolerance = kCurveTolerance / pixelsPerUnit;
+    if (straight || IsFlat(curve, tolerance))
+    {
         drawList->AddLine(curve.p0, curve.p3, color, thickness);
-    else
-        drawList->AddBezierCubic(curve.p0, curve.p1, curve.p2, curve.p3, color, thickness, segments);
+        return;
+    }
+    drawList->PathLineTo(curve.p0);
+    FlattenCurve(drawList, curve, tolerance, 0);
+    drawList->PathStroke(color, ImDrawFlags_None, thickness);
 }
 
 namespace {
@@ -324,8 +384,6 @@ bool DeclareLink(EditorContext& ed, int index, PinId startPinId, PinId endPinId)
         DropGeometry(ed, index);
         changed = true;
     }
-    if (changed)
-        ++ed.shapeChanges;
     // A link's curve follows its pins as they move or are laid out again,
     // so an unchanged link need not look at them.
     if ((link.hasGeometry && link.strength == ed.style.LinkStrength) || ResolveLinkEnds(ed, link))
@@ -355,7 +413,7 @@ bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, floa
     const int index = LookUpSubmittedLink(ed, id);
     ed.linkOrder.push_back(index);
     LinkData& link = ed.links[index];
-    link.color = color; // packed only if drawn
+    link.color = ImGui::ColorConvertFloat4ToU32(color);
     link.thickness = thickness;
     if (!DeclareLink(ed, index, startPinId, endPinId))
         return false;
@@ -368,10 +426,15 @@ bool Link(LinkId id, PinId startPinId, PinId endPinId, const ImVec4& color, floa
 
 // Links are drawn together under the nodes, with the frame's final hover and
 // selection. One that would cover less than a pixel is left out: its nodes
-// hide it.
+// hide it. They are drawn in screen pixels, not mapped from canvas units
+// afterwards: a line one whole pixel wide (every link from afar) then takes
+// Dear ImGui's textured anti-aliased line, two vertices a point.
 void DrawLinks(EditorContext& ed, ImDrawList* drawList)
 {
     const float minThickness = 1.0f / ed.zoom;
+    const int firstVertex = drawList->VtxBuffer.Size;
+    const float fringe = drawList->_FringeScale;
+    drawList->_FringeScale = 1.0f;
     for (int index : ed.visibleLinks)
     {
         const LinkData& link = ed.links[index];
@@ -379,13 +442,19 @@ void DrawLinks(EditorContext& ed, ImDrawList* drawList)
             continue;
         if (link.bounds.GetWidth() < minThickness && link.bounds.GetHeight() < minThickness && !link.selected)
             continue;
-        const Bezier curve = LinkCurve(link.p0, link.p3, link.strength);
-        const float thickness = ImMax(link.thickness, minThickness);
+        const Bezier canvas = LinkCurve(link.p0, link.p3, link.strength);
+        const Bezier curve{ToScreen(ed, canvas.p0), ToScreen(ed, canvas.p1), ToScreen(ed, canvas.p2), ToScreen(ed, canvas.p3)};
+        const float thickness = ImMax(link.thickness * ed.zoom, 1.0f);
+        // A few pixels of link show no bend: a straight segment.
+        const bool straight = ImMax(link.bounds.GetWidth(), link.bounds.GetHeight()) * ed.zoom < kStraightBelow;
         if (link.selected || link.id == ed.hoveredLink)
             DrawCurve(drawList, curve, link.selected ? ed.style.SelectedLinkColor : ed.style.HoveredLinkColor,
-                      thickness + ImMax(3.0f, 3.0f * minThickness), ed.zoom);
-        DrawCurve(drawList, curve, ImGui::ColorConvertFloat4ToU32(link.color), thickness, ed.zoom);
+                      thickness + ImMax(3.0f * ed.zoom, 3.0f), 1.0f, straight);
+        DrawCurve(drawList, curve, link.color, thickness, 1.0f, straight);
     }
+    drawList->_FringeScale = fringe;
+    ed.screenVtxRanges.push_back(firstVertex);
+    ed.screenVtxRanges.push_back(drawList->VtxBuffer.Size);
 }
 
 } // namespace nodekit

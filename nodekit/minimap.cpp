@@ -1,7 +1,8 @@
 // The minimap. Its picture is the content rasterised into cells of a couple
 // of pixels, each row merged into runs of one colour: a frame draws at most
 // one rectangle per cell however many nodes there are, and the raster is
-// made again only when nodes or links change.
+// painted again only where nodes or links changed.
+#include <algorithm>
 #include <cmath>
 
 #include "nodekit_internal.h"
@@ -18,78 +19,90 @@ constexpr ImU32 kBackground = IM_COL32(20, 20, 24, 200);
 constexpr ImU32 kBorder = IM_COL32(255, 255, 255, 60);
 constexpr ImU32 kViewFrame = IM_COL32(255, 255, 255, 200);
 
-// Every node's rectangle together, walked again only after a change.
-const ImRect& ContentBounds(EditorContext& ed)
-{
-    MinimapPicture& picture = ed.minimap;
-    const uint64_t version = ed.shapeChanges + ed.nodeMoves;
-    if (picture.boundsVersion != version)
-    {
-        picture.bounds = ImRect(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
-        for (const NodeData& node : ed.nodes)
-            if (node.alive && !node.deleted)
-                picture.bounds.Add(node.Rect());
-        for (const Region& region : ed.regions)
-            picture.bounds.Add(ImRect(region.min, region.max));
-        picture.boundsVersion = version;
-    }
-    return picture.bounds;
-}
-
 ImU32 NodeColor(const EditorContext& ed, const NodeData& node)
 {
     const ImU32 color = node.headerColor != 0 ? node.headerColor : ed.style.NodeBorderColor;
     return color | IM_COL32_A_MASK;
 }
 
-void Rebuild(EditorContext& ed, MinimapPicture& picture, const ImVec2& size, uint64_t version)
+// Cells, inclusive ranges: what a canvas rectangle covers, or what is painted anew.
+struct CellRange
 {
-    picture.version = version;
-    picture.size = size;
-    picture.runs.clear();
-    picture.content = ContentBounds(ed);
-    const ImRect& content = picture.content;
-    if (content.Min.x > content.Max.x)
-        return;
-    const ImVec2 extent(ImMax(content.GetWidth(), 1.0f), ImMax(content.GetHeight(), 1.0f));
-    picture.scale = ImMin(size.x / extent.x, size.y / extent.y);
-    picture.offset = (size - extent * picture.scale) * 0.5f;
+    int x0, y0, x1, y1;
+};
 
-    const int columns = ImMax(1, static_cast<int>(std::ceil(size.x / kCell)));
-    const int rows = ImMax(1, static_cast<int>(std::ceil(size.y / kCell)));
-    picture.cells.assign(static_cast<size_t>(columns) * rows, 0);
-    auto cellX = [&](float x) { return ImClamp(static_cast<int>((picture.offset.x + (x - content.Min.x) * picture.scale) / kCell), 0, columns - 1); };
-    auto cellY = [&](float y) { return ImClamp(static_cast<int>((picture.offset.y + (y - content.Min.y) * picture.scale) / kCell), 0, rows - 1); };
+class Painter
+{
+public:
+    explicit Painter(MinimapPicture& picture) : p_(picture) {}
 
-    // Links first, as straight lines: the nodes cover their ends.
-    for (const LinkData& link : ed.links)
+    int CellX(float x) const
     {
-        if (!link.alive || link.deleted || !link.hasGeometry)
-            continue;
-        const float x0 = static_cast<float>(cellX(link.p0.x)), y0 = static_cast<float>(cellY(link.p0.y));
-        const float x1 = static_cast<float>(cellX(link.p3.x)), y1 = static_cast<float>(cellY(link.p3.y));
+        return ImClamp(static_cast<int>((p_.offset.x + (x - p_.content.Min.x) * p_.scale) / kCell), 0, p_.columns - 1);
+    }
+    int CellY(float y) const
+    {
+        return ImClamp(static_cast<int>((p_.offset.y + (y - p_.content.Min.y) * p_.scale) / kCell), 0, p_.rows - 1);
+    }
+    CellRange Cover(const ImRect& rect) const { return {CellX(rect.Min.x), CellY(rect.Min.y), CellX(rect.Max.x), CellY(rect.Max.y)}; }
+    // The canvas rectangle the cells show.
+    ImRect CanvasOf(const CellRange& cells) const
+    {
+        auto canvas = [&](int cx, int cy) {
+            return p_.content.Min + (ImVec2(cx * kCell, cy * kCell) - p_.offset) / p_.scale;
+        };
+        return ImRect(canvas(cells.x0, cells.y0), canvas(cells.x1 + 1, cells.y1 + 1));
+    }
+    void Clear(const CellRange& cells)
+    {
+        for (int y = cells.y0; y <= cells.y1; ++y)
+            for (int x = cells.x0; x <= cells.x1; ++x)
+                p_.cells[static_cast<size_t>(y) * p_.columns + x] = 0;
+    }
+    // A link as a straight line of cells; nodes cover its ends.
+    void Link(const LinkData& link, const CellRange& clip)
+    {
+        const float x0 = static_cast<float>(CellX(link.p0.x)), y0 = static_cast<float>(CellY(link.p0.y));
+        const float x1 = static_cast<float>(CellX(link.p3.x)), y1 = static_cast<float>(CellY(link.p3.y));
         const int steps = static_cast<int>(ImMax(std::fabs(x1 - x0), std::fabs(y1 - y0)));
-        for (int s = 0; s <= steps; ++s)
+        // Only the steps that can land within the clip, give or take one.
+        int first = 0, last = steps;
+        auto within = [&](float a, float b, int lo, int hi) {
+            if (steps == 0 || a == b)
+                return;
+            const float s0 = (lo - 1 - a) / (b - a) * steps, s1 = (hi + 1 - a) / (b - a) * steps;
+            first = ImMax(first, static_cast<int>(std::floor(ImMin(s0, s1))));
+            last = ImMin(last, static_cast<int>(std::ceil(ImMax(s0, s1))));
+        };
+        within(x0, x1, clip.x0, clip.x1);
+        within(y0, y1, clip.y0, clip.y1);
+        for (int s = first; s <= last; ++s)
         {
             const float t = steps > 0 ? static_cast<float>(s) / steps : 0.0f;
             const int x = static_cast<int>(x0 + (x1 - x0) * t + 0.5f), y = static_cast<int>(y0 + (y1 - y0) * t + 0.5f);
-            picture.cells[static_cast<size_t>(y) * columns + x] = kLinkCell;
+            if (x >= clip.x0 && x <= clip.x1 && y >= clip.y0 && y <= clip.y1)
+                p_.cells[static_cast<size_t>(y) * p_.columns + x] = kLinkCell;
         }
     }
-    for (const NodeData& node : ed.nodes)
+    void Node(const NodeData& node, ImU32 color, const CellRange& clip)
     {
-        if (!node.alive || node.deleted)
-            continue;
-        const ImU32 color = NodeColor(ed, node);
-        const int xa = cellX(node.pos.x), xb = cellX(node.pos.x + node.size.x);
-        const int ya = cellY(node.pos.y), yb = cellY(node.pos.y + node.size.y);
+        const int xa = ImMax(CellX(node.pos.x), clip.x0), xb = ImMin(CellX(node.pos.x + node.size.x), clip.x1);
+        const int ya = ImMax(CellY(node.pos.y), clip.y0), yb = ImMin(CellY(node.pos.y + node.size.y), clip.y1);
         for (int y = ya; y <= yb; ++y)
             for (int x = xa; x <= xb; ++x)
-                picture.cells[static_cast<size_t>(y) * columns + x] = color;
+                p_.cells[static_cast<size_t>(y) * p_.columns + x] = color;
     }
 
-    // A run the row above ends in the same way grows down instead: a node
-    // becomes one rectangle, not one per row of cells.
+private:
+    MinimapPicture& p_;
+};
+
+// A run the row above ends in the same way grows down instead: a node
+// becomes one rectangle, not one per row of cells.
+void MakeRuns(MinimapPicture& picture)
+{
+    picture.runs.clear();
+    const int columns = picture.columns, rows = picture.rows;
     size_t above = 0, aboveEnd = 0;
     for (int y = 0; y < rows; ++y)
     {
@@ -132,6 +145,92 @@ void Rebuild(EditorContext& ed, MinimapPicture& picture, const ImVec2& size, uin
     picture.runs.resize(kept);
 }
 
+void Rebuild(EditorContext& ed, MinimapPicture& picture, const ImVec2& size)
+{
+    picture.built = true;
+    picture.size = size;
+    picture.runs.clear();
+    picture.content = ContentBounds(ed);
+    const ImRect& content = picture.content;
+    if (content.Min.x > content.Max.x)
+        return;
+    const ImVec2 extent(ImMax(content.GetWidth(), 1.0f), ImMax(content.GetHeight(), 1.0f));
+    picture.scale = ImMin(size.x / extent.x, size.y / extent.y);
+    picture.offset = (size - extent * picture.scale) * 0.5f;
+    picture.columns = ImMax(1, static_cast<int>(std::ceil(size.x / kCell)));
+    picture.rows = ImMax(1, static_cast<int>(std::ceil(size.y / kCell)));
+    picture.cells.assign(static_cast<size_t>(picture.columns) * picture.rows, 0);
+
+    Painter paint(picture);
+    const CellRange all{0, 0, picture.columns - 1, picture.rows - 1};
+    // Links first: the nodes cover their ends.
+    for (const LinkData& link : ed.links)
+        if (link.alive && !link.deleted && link.hasGeometry)
+            paint.Link(link, all);
+    for (const NodeData& node : ed.nodes)
+        if (node.alive && !node.deleted)
+            paint.Node(node, NodeColor(ed, node), all);
+    MakeRuns(picture);
+}
+
+// Paints again the cells of each changed rectangle, from what meets them
+// now, in the order a rebuild paints: links, then nodes in pool order.
+void Repaint(EditorContext& ed, MinimapPicture& picture)
+{
+    Painter paint(picture);
+    std::vector<int>& found = picture.found;
+    for (const ImRect& changed : ed.changedRects)
+    {
+        const CellRange cells = paint.Cover(changed);
+        const ImRect area = paint.CanvasOf(cells);
+        paint.Clear(cells);
+        found.clear();
+        ed.linkGrid.Query(area, [&](int index) {
+            if (ed.links[index].bounds.Overlaps(area))
+                found.push_back(index);
+        });
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        for (int index : found)
+        {
+            const LinkData& link = ed.links[index];
+            if (link.alive && !link.deleted && link.hasGeometry)
+                paint.Link(link, cells);
+        }
+        found.clear();
+        ed.nodeGrid.Query(area, [&](int index) {
+            if (ed.nodes[index].Rect().Overlaps(area))
+                found.push_back(index);
+        });
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        for (int index : found)
+        {
+            const NodeData& node = ed.nodes[index];
+            if (node.alive && !node.deleted)
+                paint.Node(node, NodeColor(ed, node), cells);
+        }
+    }
+    MakeRuns(picture);
+}
+
+// Brings the picture up to date: painted again where something changed, or
+// made anew when its frame of the canvas moved, its size changed, or nodes
+// not yet laid out (which the spatial index does not hold) are about.
+void UpdatePicture(EditorContext& ed, MinimapPicture& picture, const ImVec2& size)
+{
+    const ImRect& content = ContentBounds(ed);
+    const bool sameFrame = picture.built && size.x == picture.size.x && size.y == picture.size.y &&
+                           content.Min.x == picture.content.Min.x && content.Min.y == picture.content.Min.y &&
+                           content.Max.x == picture.content.Max.x && content.Max.y == picture.content.Max.y;
+    if (!sameFrame || ed.changedEverywhere || ed.laidOutNodes != ed.liveNodes || content.Min.x > content.Max.x)
+        Rebuild(ed, picture, size);
+    else if (!ed.changedRects.empty())
+        Repaint(ed, picture);
+    ed.changedRects.clear();
+    ed.changedEverywhere = false;
+}
+
 } // namespace
 
 void Minimap(const ImVec2& unscaledSize)
@@ -141,9 +240,7 @@ void Minimap(const ImVec2& unscaledSize)
     const float margin = kMargin * ed.displayScale;
     IM_ASSERT(ed.inBegin && ed.suspended && "nodekit: Minimap outside Suspend/Resume");
     MinimapPicture& picture = ed.minimap;
-    const uint64_t version = ed.shapeChanges + ed.nodeMoves;
-    if (version != picture.version || size.x != picture.size.x || size.y != picture.size.y)
-        Rebuild(ed, picture, size, version);
+    UpdatePicture(ed, picture, size);
 
     const ImVec2 max = ed.screenMin + ed.screenSize - ImVec2(margin, margin);
     const ImRect rect(max - size, max);

@@ -169,6 +169,10 @@ constexpr float CanvasLimit = 1073741824.0f; // 2^30
 void SetNodePosition(NodeId id, const ImVec2& position);
 // Grows whenever a node moves, dragged or placed: whether any did since it was last read.
 uint64_t GetNodeMoveCount();
+// The nodes that moved since the move count was `moveCount`, each once, in
+// no order. False, and `out` empty, when that was too many moves ago for the
+// kit to tell: then any node may have.
+bool GetNodesMovedSince(uint64_t moveCount, ImVector<NodeId>& out);
 ImVec2 GetNodePosition(NodeId id); // (FLT_MAX, FLT_MAX) for an unknown id
 ImVec2 GetNodeSize(NodeId id);     // (0, 0) until laid out
 bool GetPinPivot(PinId id, ImVec2* canvasPosition);
@@ -187,6 +191,12 @@ void FindLinks(const ImVec2& min, const ImVec2& max, ImVector<LinkId>& out);
 void KeepUnsubmitted();
 void KeepNode(NodeId id);
 void KeepLink(LinkId id, PinId startPinId, PinId endPinId);
+// The caller took the node (with its pins) or the link out of its graph:
+// gone from now on, whether this frame keeps the unsubmitted or not. Links
+// at the node's pins wait for their pins, as they do when a node goes.
+// Unknown ids are passed over.
+void ForgetNode(NodeId id);
+void ForgetLink(LinkId id);
 // The node holding the widget being used (a field being typed into), 0 if
 // none: submit it even off screen, or the widget is let go.
 NodeId GetActiveWidgetNode();

@@ -8,6 +8,7 @@
 #define IMGUI_DEFINE_MATH_OPERATORS
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "imgui.h"
@@ -21,11 +22,15 @@ namespace nodekit {
 // erase, so there are no tombstones to slow lookups down over time.
 struct IdMap
 {
+    // Twelve bytes a slot, the key and its value side by side: one look at
+    // memory finds both.
+#pragma pack(push, 4)
     struct Slot
     {
-        uint64_t key = 0;
+        uint64_t key = 0; // 0: a free slot
         int value = -1;
     };
+#pragma pack(pop)
     std::vector<Slot> slots;
     int count = 0;
 
@@ -133,7 +138,7 @@ struct NodeData
     // What a node too small to read still shows, from SetNodeHeader.
     ImU32 headerColor = 0;
     float headerHeight = 0.0f; // canvas units below the top
-    std::string title;
+    int title = -1;            // in EditorContext::titles; -1: none
 
     ImRect Rect() const { return ImRect(pos, ImVec2(pos.x + size.x, pos.y + size.y)); }
 };
@@ -145,8 +150,6 @@ struct PinData
     int node = -1;
     PinKind kind = PinKind::Input;
     ImRect rect;          // canvas
-    ImVec2 pivotAlignment = ImVec2(0.5f, 0.5f);
-    ImVec2 pivotSize = ImVec2(0, 0);
     int lastFrame = -1;
     int nextPin = -1;
     int firstLink = -1;   // links ending here: LinkEnd codes, chained through the links
@@ -158,8 +161,15 @@ inline int LinkEnd(int link, bool atEnd) { return link * 2 + (atEnd ? 1 : 0); }
 
 struct LinkData
 {
-    // What every frame touches comes first.
+    // What the spatial queries of every frame look at (hover, culling; long
+    // links are visited by every query) comes first, together.
     LinkId id = 0;
+    ImRect bounds;        // of the curve, canvas
+    float thickness = 1.0f;
+    bool alive = false;
+    bool hasGeometry = false;
+    bool selected = false;
+    bool deleted = false;
     PinId startPinId = 0;
     PinId endPinId = 0;
     int startPin = -1;    // pool indices of the ends while known; the link is in their lists
@@ -167,17 +177,11 @@ struct LinkData
     int nextAtStart = -1; // next LinkEnd in the start pin's list
     int nextAtEnd = -1;   // next LinkEnd in the end pin's list
     int lastFrame = -1;
-    bool waiting = false; // an end is a pin the kit does not know: in waitingLinks
     int waitPass = -1;    // the try of ResolveWaitingLinks that last looked at it
-    bool alive = false;
-    bool hasGeometry = false;
-    bool selected = false;
-    bool deleted = false;
+    bool waiting = false; // an end is a pin the kit does not know: in waitingLinks
     ImVec2 p0, p3;        // ends the geometry was built for
     float strength = -1.0f;
-    ImRect bounds;        // of the curve, canvas
-    ImVec4 color = ImVec4(1, 1, 1, 1);
-    float thickness = 1.0f;
+    ImU32 color = IM_COL32_WHITE;
     int queuedFrame = -1; // delete pass that already proposes it
     GridCells cells;
 };
@@ -238,8 +242,9 @@ struct DeleteState
 };
 
 // The minimap's picture: the canvas content rasterised into cells, each row
-// merged into runs of one colour, in the minimap's own pixels. Rebuilt only
-// when the nodes or links change, or the minimap's size does.
+// merged into runs of one colour, in the minimap's own pixels. Painted again
+// only where nodes or links changed; made anew when the content's bounds or
+// the minimap's size do.
 struct MinimapRun
 {
     float x0, y0, x1, y1;
@@ -248,15 +253,15 @@ struct MinimapRun
 
 struct MinimapPicture
 {
-    uint64_t version = ~0ull; // shapeChanges + nodeMoves it was built for
+    bool built = false;
     ImVec2 size = ImVec2(0, 0);
     ImRect content;           // canvas rectangle the picture shows
-    uint64_t boundsVersion = ~0ull;
-    ImRect bounds;            // of every node, as of boundsVersion
+    int columns = 0, rows = 0;
     float scale = 1.0f;       // minimap pixels per canvas unit
     ImVec2 offset;            // minimap pixel of content.Min
     std::vector<ImU32> cells;
     std::vector<MinimapRun> runs;
+    std::vector<int> found; // scratch of a repaint
 };
 
 struct StyleChange
@@ -274,10 +279,23 @@ struct EditorContext
 
     // Pools and maps.
     std::vector<NodeData> nodes;
+    // Node titles, each text once: nodes of one type share theirs.
+    std::vector<std::string> titles;
+    std::unordered_map<std::string, int> titleIndex;
     std::vector<int> freeNodes;
     IdMap nodeMap;
     int liveNodes = 0;
     uint64_t nodeMoves = 0; // every move of any node
+    // The latest moves, in order: which node, and the move count after it
+    // (a node moving again and again in a row takes one entry). Moves up to
+    // moveLogFloor are no longer told.
+    struct MoveRecord
+    {
+        uint64_t count;
+        NodeId id;
+    };
+    std::vector<MoveRecord> moveLog;
+    uint64_t moveLogFloor = 0;
     std::vector<PinData> pins;
     std::vector<int> freePins;
     IdMap pinMap;
@@ -302,14 +320,18 @@ struct EditorContext
     uint64_t waitingTried = 0;
     int waitPass = 0;
 
-    // Content bounds for framing and the zoom floor, kept until a node
-    // moves, changes size, comes or goes; the minimap's picture also waits
-    // for a change of a link or a header colour.
-    uint64_t shapeChanges = 1;
-    uint64_t boundsStamp = 0;
+    // Every node's rectangle together, for framing, the zoom floor and the
+    // minimap: grown as nodes move or grow, walked again only when a node on
+    // its edge moves in, shrinks or goes.
     ImRect contentBounds;
     // The caller's regions beneath the nodes; a change of them counts as a change of shape.
     std::vector<Region> regions;
+    bool boundsValid = false;
+    // Canvas rectangles whose look in the minimap changed since its picture
+    // was made; all of it when they were too many to list.
+    std::vector<ImRect> changedRects;
+    bool changedEverywhere = true;
+    int laidOutNodes = 0; // of the live ones
     int queryStamp = 0;
     std::vector<int> nodeMarks, linkMarks; // per pool index: the query that last named it
     std::vector<int> pinScratch;
@@ -351,6 +373,8 @@ struct EditorContext
     LinkId hoveredLink = 0;
     int currentNode = -1; // between BeginNode and EndNode
     int currentPin = -1;  // between BeginPin and EndPin
+    ImVec2 pinPivotAlignment = ImVec2(0.5f, 0.5f); // of the current pin
+    ImVec2 pinPivotSize = ImVec2(0, 0);
     int layoutBudget = 0; // unknown off-screen nodes still to lay out this frame
     ImVec4 nodePadding;   // of the node being laid out
     ImGuiID aliveBeforeNode = 0; // Dear ImGui's live active id when the node began
@@ -377,7 +401,7 @@ struct EditorContext
     // Drawing.
     DrawLayers layers;
     int vtxStart = 0;
-    std::vector<int> screenVtxRanges; // pairs [begin, end) drawn while suspended
+    std::vector<int> screenVtxRanges; // pairs [begin, end) drawn in screen pixels: while suspended, and the links
     int linksChannel = -1, simpleChannel = -1, topChannel = -1, screenChannel = -1;
     int regionsChannel = -1; // beneath the links, made in a frame that draws regions
     int hiddenChannel = -1; // never merged: what a node drawn as a plain box painted
@@ -437,8 +461,16 @@ PinData* FindPin(EditorContext& ed, PinId id);
 void FreePin(EditorContext& ed, int index);
 int FindLinkIndex(EditorContext& ed, LinkId id);
 void FreeLink(EditorContext& ed, int index);
+// Out of the graph from now on, freed at End.
+void MarkNodeDeleted(EditorContext& ed, int index);
+void MarkLinkDeleted(EditorContext& ed, int index);
 void ForgetUnsubmitted(EditorContext& ed);
 void MoveNode(EditorContext& ed, int index, ImVec2 pos);
+// A node's rectangle went from `before` to `after`; null for a node coming or going.
+void NodeRectChanged(EditorContext& ed, const ImRect* before, const ImRect* after);
+// What the minimap shows within `rect` (canvas) changed.
+void PictureChanged(EditorContext& ed, const ImRect& rect);
+const ImRect& ContentBounds(EditorContext& ed);
 
 // View (view.cpp).
 ImVec2 ToScreen(const EditorContext& ed, ImVec2 canvas);
@@ -456,6 +488,8 @@ void UseTopLayer(EditorContext& ed);
 Bezier LinkCurve(ImVec2 from, ImVec2 to, float strength);
 ImRect CurveBounds(const Bezier& curve);
 void UpdateNodeLinks(EditorContext& ed, int node);
+// Appends the links whose ends are bound to the node's pins (one at both ends comes twice).
+void CollectNodeLinks(EditorContext& ed, int node, std::vector<int>& out);
 void DetachLinkEnds(EditorContext& ed, int link);
 void ReleasePinLinks(EditorContext& ed, int pin);
 void MarkWaiting(EditorContext& ed, int link);
@@ -463,7 +497,10 @@ void ResolveWaitingLinks(EditorContext& ed);
 float CurveDistance(const Bezier& curve, ImVec2 point);
 bool CurveTouchesRect(const Bezier& curve, const ImRect& rect);
 bool ResolveLinkEnds(EditorContext& ed, LinkData& link);
-void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float zoom);
+// `pixelsPerUnit`: the zoom for a curve in canvas units, 1 for one in screen
+// pixels; `straight`: one line from end to end whatever its bend.
+void DrawCurve(ImDrawList* drawList, const Bezier& curve, ImU32 color, float thickness, float pixelsPerUnit,
+               bool straight = false);
 void DrawLinks(EditorContext& ed, ImDrawList* drawList);
 
 // Interaction (interaction.cpp).

@@ -198,8 +198,14 @@ void EndNode()
     const ImVec4 pad = ed.nodePadding;
     const ImVec2 size(ImMax(content.Max.x - node.pos.x + pad.z, pad.x + pad.z), ImMax(content.Max.y - node.pos.y + pad.w, pad.y + pad.w));
     if (!node.laidOut || size.x != node.size.x || size.y != node.size.y)
-        ++ed.shapeChanges;
-    node.size = size;
+    {
+        const ImRect before = node.Rect();
+        node.size = size;
+        const ImRect after = node.Rect();
+        NodeRectChanged(ed, &before, &after);
+    }
+    if (!node.laidOut)
+        ++ed.laidOutNodes;
     node.laidOut = true;
     node.stale = false;
     ed.typicalNodeSize = node.size;
@@ -232,12 +238,22 @@ void SetNodeHeader(ImU32 color, float height, const char* title, const char* tit
     IM_ASSERT(ed.currentNode >= 0 && "nodekit: SetNodeHeader outside BeginNode/EndNode");
     NodeData& node = ed.nodes[ed.currentNode];
     if (node.headerColor != color)
-        ++ed.shapeChanges;
+        PictureChanged(ed, node.Rect());
     node.headerColor = color;
     node.headerHeight = ImMax(height - node.pos.y, 0.0f);
     const size_t length = titleEnd ? static_cast<size_t>(titleEnd - title) : std::strlen(title);
-    if (node.title.compare(0, std::string::npos, title, length) != 0)
-        node.title.assign(title, length);
+    if (node.title >= 0 && ed.titles[static_cast<size_t>(node.title)].compare(0, std::string::npos, title, length) == 0)
+        return;
+    std::string text(title, length);
+    const auto found = ed.titleIndex.find(text);
+    if (found != ed.titleIndex.end())
+        node.title = found->second;
+    else
+    {
+        node.title = static_cast<int>(ed.titles.size());
+        ed.titleIndex.emplace(text, node.title);
+        ed.titles.push_back(std::move(text));
+    }
 }
 
 bool CopyNodeLayout(NodeId id, NodeId model, const PinId* pins, int pinCount)
@@ -289,20 +305,22 @@ bool CopyNodeLayout(NodeId id, NodeId model, const PinId* pins, int pinCount)
         pin.kind = source.kind;
         pin.rect = ImRect(source.rect.Min + offset, source.rect.Max + offset);
         pin.pivot = source.pivot + offset;
-        pin.pivotAlignment = source.pivotAlignment;
-        pin.pivotSize = source.pivotSize;
         pin.lastFrame = ed.frame;
     }
     NodeData& node = ed.nodes[to];
+    const ImRect before = node.Rect();
     node.size = ed.nodes[from].size;
     // A node of the model's type and texts shows the same header.
     node.headerColor = ed.nodes[from].headerColor;
     node.headerHeight = ed.nodes[from].headerHeight;
     node.title = ed.nodes[from].title;
+    if (!node.laidOut)
+        ++ed.laidOutNodes;
     node.laidOut = true;
     node.stale = false;
     node.layoutFrame = ed.frame;
-    ++ed.shapeChanges;
+    const ImRect after = node.Rect();
+    NodeRectChanged(ed, &before, &after);
     ed.nodeGrid.Update(to, node.cells, node.Rect());
     UpdateNodeLinks(ed, to);
     return true;
@@ -342,8 +360,8 @@ void BeginPin(PinId id, PinKind kind)
     }
     pin.kind = kind;
     pin.lastFrame = ed.frame;
-    pin.pivotAlignment = ImVec2(0.5f, 0.5f);
-    pin.pivotSize = ImVec2(0, 0);
+    ed.pinPivotAlignment = ImVec2(0.5f, 0.5f);
+    ed.pinPivotSize = ImVec2(0, 0);
     ed.currentPin = index;
     ImGui::BeginGroup();
 }
@@ -352,14 +370,14 @@ void PinPivotAlignment(const ImVec2& alignment)
 {
     EditorContext& ed = Current();
     IM_ASSERT(ed.currentPin >= 0 && "nodekit: PinPivotAlignment outside BeginPin/EndPin");
-    ed.pins[ed.currentPin].pivotAlignment = alignment;
+    ed.pinPivotAlignment = alignment;
 }
 
 void PinPivotSize(const ImVec2& size)
 {
     EditorContext& ed = Current();
     IM_ASSERT(ed.currentPin >= 0 && "nodekit: PinPivotSize outside BeginPin/EndPin");
-    ed.pins[ed.currentPin].pivotSize = size;
+    ed.pinPivotSize = size;
 }
 
 void EndPin()
@@ -370,9 +388,9 @@ void EndPin()
     ed.currentPin = -1;
     ImGui::EndGroup();
     pin.rect = GImGui->LastItemData.Rect;
-    const ImVec2 room = pin.rect.GetSize() - pin.pivotSize;
-    pin.pivot = ImVec2(pin.rect.Min.x + room.x * pin.pivotAlignment.x + pin.pivotSize.x * 0.5f,
-                       pin.rect.Min.y + room.y * pin.pivotAlignment.y + pin.pivotSize.y * 0.5f);
+    const ImVec2 size = ed.pinPivotSize, alignment = ed.pinPivotAlignment;
+    const ImVec2 room = pin.rect.GetSize() - size;
+    pin.pivot = ImVec2(pin.rect.Min.x + room.x * alignment.x + size.x * 0.5f, pin.rect.Min.y + room.y * alignment.y + size.y * 0.5f);
 
     const NodeData& node = ed.nodes[pin.node];
     if (node.bgChannel >= 0 && (ed.hoveredPin == pin.id || (ed.create.active && ed.create.startPin == pin.id)))

@@ -28,14 +28,14 @@ ImVec2 Transform(ImVec2 p, ImVec2 origin, float zoom, ImVec2 screenMin)
     return ImVec2((p.x - origin.x) * zoom + screenMin.x, (p.y - origin.y) * zoom + screenMin.y);
 }
 
-ImRect NodeBounds(const EditorContext& ed, bool selectedOnly)
+ImRect SelectionBounds(const EditorContext& ed)
 {
     ImRect bounds(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
     for (const NodeData& node : ed.nodes)
-        if (node.alive && !node.deleted && (!selectedOnly || node.selected))
+        if (node.alive && !node.deleted && node.selected)
             bounds.Add(node.Rect());
     for (const Region& region : ed.regions)
-        if (!selectedOnly || region.selected)
+        if (region.selected)
             bounds.Add(ImRect(region.min, region.max));
     return bounds;
 }
@@ -48,16 +48,6 @@ bool HasSelection(const EditorContext& ed)
         if (region.selected)
             return true;
     return false;
-}
-
-const ImRect& ContentBounds(EditorContext& ed)
-{
-    if (ed.boundsStamp != ed.shapeChanges)
-    {
-        ed.contentBounds = NodeBounds(ed, false);
-        ed.boundsStamp = ed.shapeChanges;
-    }
-    return ed.contentBounds;
 }
 
 // The zoom at which `bounds` fills the editor's area, less a margin.
@@ -181,7 +171,7 @@ void ApplyNavigateRequest(EditorContext& ed)
     if (ed.navigateRequest == 0 || !ed.hasScreen)
         return;
     const bool selection = ed.navigateRequest == 2 && HasSelection(ed);
-    Frame(ed, selection ? NodeBounds(ed, true) : ContentBounds(ed));
+    Frame(ed, selection ? SelectionBounds(ed) : ContentBounds(ed));
     ed.navigateRequest = 0;
 }
 
@@ -458,6 +448,8 @@ void AbandonFrame()
     PopStyleVar(static_cast<int>(ed.styleStack.size()));
     ed.currentNode = -1;
     ed.currentPin = -1;
+    // The frame never got to say what it keeps: it forgets nothing.
+    ed.keepFrame = ed.frame;
     EndFrame(ed);
 }
 
@@ -587,7 +579,7 @@ void SetRegions(const Region* regions, int count)
     if (same)
         return;
     ed.regions.assign(regions, regions + count);
-    ++ed.shapeChanges; // the content's bounds and the minimap's picture
+    ed.boundsValid = false; // the minimap draws regions as they are; its frame follows the bounds
 }
 
 ImDrawList* BeginRegions()

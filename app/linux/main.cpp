@@ -151,7 +151,6 @@ int main(int argc, char** argv)
     if (!window.handle)
         return Fail("cannot create the window");
     mainWindow = window.handle;
-    SetWindowIcon(window.handle);
     SetWindowClass(window.handle);
 
     GlContext gl;
@@ -166,13 +165,13 @@ int main(int argc, char** argv)
     UiSession ui(window.handle, gl.handle);
     ImGuiIO& io = ImGui::GetIO();
     SystemClipboard clipboard;
-    clipboard.Install(io);
     Platform desktop = MakeDesktopPlatform([&quit] { return quit.Requested(); });
     desktop.displayScale = [scale] { return scale; };
-    if (clipboard.Changes() != 0)
-        desktop.clipboardChanges = [&clipboard] { return clipboard.Changes(); };
     SetPlatform(std::move(desktop));
     AppInit(io);
+    // What the first frame does not need (the icon, GTK for the clipboard)
+    // comes once it is on screen.
+    bool firstFrameShown = false;
 
     FileDrops drops;
     FramePacing pacing;
@@ -211,6 +210,14 @@ int main(int argc, char** argv)
 
         RenderUiFrame(clientWidth, clientHeight);
         SDL_GL_SwapWindow(window.handle);
+        if (!firstFrameShown)
+        {
+            firstFrameShown = true;
+            SetWindowIcon(window.handle);
+            clipboard.Install(io);
+            if (clipboard.Changes() != 0)
+                CurrentPlatform().clipboardChanges = [&clipboard] { return clipboard.Changes(); };
+        }
         pacing.FrameDone(CurrentFrameDemand(), FramePacing::Clock::now());
         WaitForEvent(clipboard.BoundedWait(pacing.WaitMilliseconds(FramePacing::Clock::now())));
     }

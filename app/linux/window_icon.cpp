@@ -6,11 +6,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "icon.h"
+#include <cstdint>
+#include <vector>
+
+#include "window_icon_data.h"
 
 namespace {
-
-const int kIconSizes[] = {16, 24, 32, 48, 64, 128};
 
 // X11 window managers pick the best fit from a list of sizes, where SDL
 // hands over a single image: give them every size, drawn for that size.
@@ -21,23 +22,32 @@ bool SetX11IconSizes(SDL_Window* window)
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return false;
-    // _NET_WM_ICON: width, height, then ARGB pixels, one long each, per size.
-    std::vector<unsigned long> data;
-    for (int size : kIconSizes)
-    {
-        const std::vector<uint8_t> rgba = RenderIcon(size);
-        data.push_back(size);
-        data.push_back(size);
-        for (size_t i = 0; i < rgba.size(); i += 4)
-            data.push_back(static_cast<unsigned long>(rgba[i + 3]) << 24 | static_cast<unsigned long>(rgba[i]) << 16 |
-                           static_cast<unsigned long>(rgba[i + 1]) << 8 | rgba[i + 2]);
-    }
     Display* display = info.info.x11.display;
     const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
     XChangeProperty(display, info.info.x11.window, icon, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                    reinterpret_cast<const unsigned char*>(kWindowIconData), static_cast<int>(kWindowIconLength));
     XFlush(display);
     return true;
+}
+
+// The icon of `size` as RGBA bytes, taken from the data drawn at build time.
+std::vector<uint8_t> IconPixels(int size)
+{
+    size_t at = 0;
+    while (at + 2 < kWindowIconLength && kWindowIconData[at] != static_cast<unsigned long>(size))
+        at += 2 + kWindowIconData[at] * kWindowIconData[at + 1];
+    std::vector<uint8_t> rgba;
+    if (at + 2 >= kWindowIconLength)
+        return rgba;
+    const size_t count = static_cast<size_t>(size) * static_cast<size_t>(size);
+    rgba.reserve(count * 4);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const unsigned long argb = kWindowIconData[at + 2 + i];
+        rgba.insert(rgba.end(), {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                                 static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
+    }
+    return rgba;
 }
 
 } // namespace
@@ -47,7 +57,9 @@ void SetWindowIcon(SDL_Window* window)
     if (SetX11IconSizes(window))
         return;
     const int size = 64;
-    std::vector<uint8_t> pixels = RenderIcon(size);
+    std::vector<uint8_t> pixels = IconPixels(size);
+    if (pixels.empty())
+        return;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4,
                                                               SDL_PIXELFORMAT_RGBA32);
     if (surface)

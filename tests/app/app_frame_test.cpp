@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "blend_tree.h"
 #include "blend_file.h"
 #include "temp_folder.h"
 
@@ -539,6 +540,37 @@ TEST_F(AppFrameTest, ProblemsAreMarkedOnTheirNodesAndCountedUntilMended)
         Frames(2);
     }
     EXPECT_NE(Find(LoggedFrame(), "3 problems"), std::string::npos);
+}
+
+// A large graph is checked once it has stayed as it is for 0.3 s with no
+// button held, not in the frames of each edit or of a gesture.
+TEST_F(AppFrameTest, ALargeGraphIsCheckedOnceTheUserPauses)
+{
+    BuildBlendTree(*editor, 20100); // still large with a node less
+    Frames(25);                      // 0.4 s of frames
+    ASSERT_TRUE(editor->problems.found);
+    const size_t before = editor->problems.count;
+    ASSERT_GT(before, 0u);
+
+    // A node with a problem taken out: nothing is checked at once.
+    uint64_t flawed = 0;
+    for (const Node& node : editor->nodes)
+        if (editor->problems.reasons.count(node.id))
+            flawed = node.id;
+    editor->EraseItems({flawed}, {});
+    Frames(5);
+    EXPECT_EQ(editor->problems.count, before);
+    // A button held stays a gesture going on, however long.
+    ui.MouseMove(ImVec2(800, 500));
+    ui.MouseDown(1);
+    Frames(30);
+    EXPECT_EQ(editor->problems.count, before);
+    ui.MouseUp(1);
+    Frames(12); // 0.2 s after the release
+    EXPECT_EQ(editor->problems.count, before);
+    Frames(10); // past 0.3 s
+    EXPECT_NE(editor->problems.count, before);
+    EXPECT_EQ(editor->problems.reasons.count(flawed), 0u);
 }
 
 // ---------------------------------------------------------------------------

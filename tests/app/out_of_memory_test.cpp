@@ -141,7 +141,11 @@ int RunShortOfMemory(const fs::path& folder, rlim_t spare)
         return 13; // half a duplicate
     if (!Whole(*editor))
         return 14;
+    // A copy handed while memory was short may have failed: the next frame
+    // hands it again.
     ui.Frames(3, body);
+    WaitForRecoveryCopies();
+    ui.Frames(1, body);
     WaitForRecoveryCopies();
     Editor copy;
     bool copied = false;

@@ -504,4 +504,37 @@ TEST_F(RecoveryTest, AnUnwritableStateFolderChangesNothingForTheUser)
     }
 }
 
+// A copy that failed is written once it can be, with no further change to
+// the graph: the work it holds is not left unprotected until the next edit.
+TEST_F(RecoveryTest, ACopyThatCouldNotBeWrittenIsWrittenOnceItCan)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil, mend;
+    };
+    const Case cases[] = {
+        {"a file where a folder should be", [this] { WriteFileBytes(folder / "state", ""); },
+         [this] { fs::remove(folder / "state"); }},
+        {"every write fails", [this] { failWrites = true; }, [this] { failWrites = false; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder / "state");
+        failWrites = false;
+        c.spoil();
+        Start(kEveryFrame);
+        MoveFirstNode();
+        Settle();
+        ASSERT_TRUE(OwnCopy().empty() || FileBytes(OwnCopy()).empty());
+        c.mend();
+        Settle();
+        Settle();
+        ASSERT_FALSE(OwnCopy().empty());
+        EXPECT_EQ(FileBytes(OwnCopy()), Graph());
+        EndShell();
+    }
+}
+
 } // namespace

@@ -2,6 +2,9 @@
 #include <climits>
 #include <memory>
 
+#include <random>
+#include <unordered_map>
+
 #include <gtest/gtest.h>
 
 #include "editor.h"
@@ -300,6 +303,46 @@ TEST(IdTableTest, HoldsExactlyWhatWasInserted)
     EXPECT_FALSE(set.Contains(1));
     set.Insert(uint64_t(INT32_MAX));
     EXPECT_TRUE(set.Contains(uint64_t(INT32_MAX)));
+}
+
+// Kept up to date entry by entry: every id found with its last value after
+// any mix of inserts, sets and erases, through growth and the shifts that
+// erasing makes in crowded runs of slots; ids wider than 32 bits too.
+TEST(IdTableTest, SetsAndErasesAgreeWithAPlainMap)
+{
+    IdTable table;
+    table.Reset(8);
+    std::unordered_map<uint64_t, uint32_t> expected;
+    std::mt19937 random(5);
+    for (int step = 0; step < 40000; ++step)
+    {
+        // Few distinct ids, so slots crowd and erased ones come back.
+        uint64_t id = random() % 3000 + 1;
+        if (id % 97 == 0)
+            id += uint64_t(1) << 40;
+        const uint32_t value = static_cast<uint32_t>(random() % 1000);
+        switch (random() % 3)
+        {
+        case 0:
+            table.Insert(id, value);
+            expected.emplace(id, value);
+            break;
+        case 1:
+            table.Set(id, value);
+            expected[id] = value;
+            break;
+        default:
+            table.Erase(id);
+            expected.erase(id);
+        }
+    }
+    EXPECT_EQ(table.Size(), expected.size());
+    for (uint64_t id = 1; id <= 3000; ++id)
+        for (uint64_t wide : {uint64_t(0), uint64_t(1) << 40})
+        {
+            const auto found = expected.find(id + wide);
+            EXPECT_EQ(table.Find(id + wide), found == expected.end() ? IdTable::kNone : found->second) << id + wide;
+        }
 }
 
 } // namespace

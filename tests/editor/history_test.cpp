@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,57 @@ TEST_F(HistoryTest, NothingChangedIsNoStepAndKeepsWhatCanBeRedone)
     EXPECT_EQ(std::get<std::string>(Anim().inputs[0].value), "");
     EXPECT_FALSE(Steps().CanUndo());
     EXPECT_EQ(Steps().RedoName(), "Edit");
+}
+
+// The history keeps of a node what tells it apart and its values; the rest it
+// takes from the node's type, unless the node does not follow its type.
+void ExpectSameNodes(const std::vector<Node>& expected, const std::vector<Node>& actual)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t n = 0; n < expected.size(); ++n)
+    {
+        const Node& a = expected[n];
+        const Node& b = actual[n];
+        EXPECT_EQ(b.id, a.id);
+        EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.type, a.type);
+        EXPECT_TRUE(b.color.x == a.color.x && b.color.y == a.color.y && b.color.z == a.color.z && b.color.w == a.color.w);
+        ASSERT_EQ(b.inputs.size(), a.inputs.size());
+        ASSERT_EQ(b.outputs.size(), a.outputs.size());
+        for (const auto& [x, y] : {std::make_pair(&a.inputs, &b.inputs), std::make_pair(&a.outputs, &b.outputs)})
+            for (size_t i = 0; i < x->size(); ++i)
+            {
+                const Pin& p = (*x)[i];
+                const Pin& q = (*y)[i];
+                EXPECT_EQ(q.id, p.id);
+                EXPECT_EQ(q.nodeId, p.nodeId);
+                EXPECT_EQ(q.label, p.label);
+                EXPECT_EQ(q.kind, p.kind);
+                EXPECT_EQ(q.direction, p.direction);
+                EXPECT_EQ(q.spec, p.spec);
+                EXPECT_TRUE(SameValue(q.value, p.value)) << p.id;
+            }
+    }
+}
+
+TEST_F(HistoryTest, DeletedNodesComeBackWholeWhetherOrNotTheyFollowTheirType)
+{
+    Actor().name = "Renamed by a tool"; // no longer what its type names it
+    Steps().Reset(*editor);               // as after a load: the copy is made now
+    LinkAnimToActor();
+    Anim().inputs[0].value = std::string("walk.anim");
+    editor->EndStep(StepKind::Edit);
+    const std::vector<Node> before = editor->nodes;
+
+    Erase({Anim().id, Actor().id}, {editor->links[0].id});
+    editor->EndStep(StepKind::Delete);
+    ASSERT_TRUE(editor->nodes.empty());
+    ASSERT_TRUE(editor->Undo(document));
+    ExpectSameNodes(before, editor->nodes);
+    ASSERT_TRUE(editor->Redo(document));
+    EXPECT_TRUE(editor->nodes.empty());
+    ASSERT_TRUE(editor->Undo(document));
+    ExpectSameNodes(before, editor->nodes);
 }
 
 TEST_F(HistoryTest, KeepsAThousandSmallStepsAndDropsTheOldestPastTheLimit)

@@ -74,7 +74,7 @@ protected:
         for (TestNode& node : nodes)
             DrawNode(node);
         for (const TestLink& link : links)
-            nodekit::Link(link.id, link.from, link.to, ImVec4(1, 1, 1, 1), 2.0f);
+            nodekit::Link(link.id, link.from, link.to, linkColor, 2.0f);
         if (gestures)
             gestures();
         nodekit::End();
@@ -160,5 +160,6 @@ protected:
     nodekit::EditorContext* context;
     std::vector<TestNode> nodes;
     std::vector<TestLink> links;
+    ImVec4 linkColor = ImVec4(1, 1, 1, 1);
     std::function<void()> gestures;
 };

@@ -65,4 +65,14 @@ key v=3
 )"), "");
 }
 
+// A drag of one node: the step that ends it asks the canvas which nodes
+// moved, and the answer, sorted and without repeats, was cut with an empty
+// range that Dear ImGui's vector refuses. Found at the sixth step.
+TEST(SoakFindings, DraggingANodeEndsAStepOfTheNodesThatMoved)
+{
+    EXPECT_EQ(PlaySoakSteps(R"(
+drag from=title:22050:9:526:53 to=canvas:26201:7:450:428 answer=data:22:269066451:data/roundtrip_other.bt
+)"), "");
+}
+
 } // namespace
