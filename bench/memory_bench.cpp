@@ -14,6 +14,8 @@
 //                               the first step
 //                    total_B    all three
 // The time is that of building and laying out the graph, and means little.
+// Run it alone (--benchmark_filter=memory/node): after other benchmarks in the
+// same process, the heap's growth also counts memory they left to be reused.
 #include <vector>
 
 #include <benchmark/benchmark.h>

@@ -338,6 +338,8 @@ private:
     void TouchValue(const Pin& pin);
     // Link bookkeeping changed the values of these pins.
     void TouchPins(const Pin& output, const Pin& input);
+    // A link between these pins goes: the output forgets the input, the input its source.
+    void UnhookPins(Pin& output, Pin& input);
     // ClearInteraction for a graph the history has just put back.
     void ForgetGestures();
     void ApplySelection();

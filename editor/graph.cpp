@@ -264,6 +264,16 @@ Link* Editor::CreateLink(Pin& output, Pin& input)
     return &links.back();
 }
 
+void Editor::UnhookPins(Pin& output, Pin& input)
+{
+    auto& targets = std::get<std::vector<uint64_t>>(output.value);
+    auto target = std::find(targets.begin(), targets.end(), input.id);
+    if (target != targets.end())
+        targets.erase(target);
+    std::get<PinSource>(input.value).pinId = 0;
+    TouchPins(output, input);
+}
+
 void Editor::RemoveLink(size_t index)
 {
     if (index >= links.size())
@@ -272,14 +282,7 @@ void Editor::RemoveLink(size_t index)
     Pin* start = FindPin(link.startPinId);
     Pin* end = FindPin(link.endPinId);
     if (start && end)
-    {
-        auto& targets = std::get<std::vector<uint64_t>>(start->value);
-        auto target = std::find(targets.begin(), targets.end(), end->id);
-        if (target != targets.end())
-            targets.erase(target);
-        std::get<PinSource>(end->value).pinId = 0;
-        TouchPins(*start, *end);
-    }
+        UnhookPins(*start, *end);
     links.erase(links.begin() + static_cast<ptrdiff_t>(index));
     Touch();
 }

@@ -131,12 +131,7 @@ void Editor::EraseItems(const std::unordered_set<uint64_t>& nodeIds, const std::
         Pin* end = FindPin(link.endPinId);
         if (!start || !end || nodeIds.count(start->nodeId) || nodeIds.count(end->nodeId))
             continue; // one end goes with its node: its partner keeps a stale source
-        auto& targets = std::get<std::vector<uint64_t>>(start->value);
-        auto target = std::find(targets.begin(), targets.end(), end->id);
-        if (target != targets.end())
-            targets.erase(target);
-        std::get<PinSource>(end->value).pinId = 0;
-        TouchPins(*start, *end);
+        UnhookPins(*start, *end);
     }
     if (nodePlaces.empty() && linkPlaces.empty())
         return;
