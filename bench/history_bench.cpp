@@ -61,6 +61,10 @@ struct Scene
 void Move(benchmark::State& state)
 {
     Scene scene(20000);
+    // One step first: what the first step builds once (the editor's lookup of
+    // nodes and pins) is no cost of the moves.
+    scene.Move(0, ImVec2(1, 1));
+    scene.editor.EndStep(StepKind::Move);
     const double heapBefore = HeapBytes();
     const size_t historyBefore = scene.editor.history->Bytes();
     const Clock::time_point start = Clock::now();

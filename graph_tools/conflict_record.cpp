@@ -1,6 +1,8 @@
 #include "conflict_record.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -387,7 +389,13 @@ std::string TextWithConflicts(std::string_view graphText, size_t nodeCount, Conf
     return text;
 }
 
-bool MayHoldConflicts(std::string_view fileBytes) { return fileBytes.find(kMember) != std::string_view::npos; }
+// A file is full of quotes: a search that skips by the member name's length
+// looks at a tenth of its bytes, where find stops at every quote.
+bool MayHoldConflicts(std::string_view fileBytes)
+{
+    const std::boyer_moore_horspool_searcher searcher(kMember.begin(), kMember.end());
+    return std::search(fileBytes.begin(), fileBytes.end(), searcher) != fileBytes.end();
+}
 
 bool HoldsConflictsMember(std::string_view fileBytes)
 {
