@@ -203,9 +203,13 @@ TEST_F(ReplaceFileTest, SavesWithoutProc)
     ASSERT_GE(child, 0);
     if (child == 0)
     {
-        // A mount namespace of its own, where /proc is an empty folder.
+        // A mount namespace of its own, where /proc is an empty folder. What
+        // is mounted there must not reach the system's namespace: the tmpfs
+        // stacks on /proc's own mount, so that mount (or all of them) goes
+        // private first. In a chroot "/" is no mount point, but /proc is.
         if (::unshare(::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 &&
+             ::mount(nullptr, "/proc", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ||
             ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
             ::_exit(2);
         if (::access("/proc/self", F_OK) == 0)
