@@ -35,7 +35,7 @@
 
 #include "app.h"
 #include "blend_file.h"
-#include "command_line.h"
+#include "file_tools.h"
 #include "editor.h"
 #include "file_commands.h"
 #include "graph_snapshot.h"

@@ -18,6 +18,7 @@
 #include "app.h"
 #include "blend_file.h"
 #include "command_line.h"
+#include "file_tools.h"
 #include "conflict_record.h"
 #include "file_bytes.h"
 #include "file_commands.h"
