@@ -4,11 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
-#include <iomanip>
-#include <locale>
 #include <new>
-#include <sstream>
 
 #include "conflicts_list.h"
 #include "edit_commands.h"
@@ -16,22 +12,15 @@
 #include "file_commands.h"
 #include "graph_problems.h"
 #include "help_menu.h"
+#include "menu_bar.h"
 #include "merge_resolver.h"
-#include "node_menu.h"
+#include "node_commands.h"
 #include "out_of_memory.h"
 #include "platform.h"
 #include "problems_list.h"
 #include "recovery_copy.h"
 #include "shortcut_table.h"
 #include "ui_fonts.h"
-
-std::filesystem::path pendingOpenPath;
-std::unique_ptr<Editor> editor;
-std::filesystem::path currentPath;
-std::string statusText;
-ImFont* fontCanvas = nullptr;
-ImFont* fontMenu = nullptr;
-ImFont* fontValue = nullptr;
 
 namespace {
 
@@ -118,26 +107,6 @@ bool AppUpdateFonts()
 }
 
 bool AppFontsPending() { return Fonts() && Fonts()->HasPending(); }
-
-std::string LocalTimeText(std::time_t time, const char* format)
-{
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &time);
-#else
-    localtime_r(&time, &local);
-#endif
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << std::put_time(&local, format);
-    return text.str();
-}
-
-std::string TimeOfDayText()
-{
-    const Platform& platform = CurrentPlatform();
-    return LocalTimeText(platform.now ? platform.now() : std::time(nullptr), kTimeOfDayFormat);
-}
 
 bool AppSetScale(float scale)
 {

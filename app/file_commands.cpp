@@ -5,7 +5,6 @@
 #include <string>
 #include <system_error>
 
-#include "app.h"
 #include "blend_file.h"
 #include "edit_commands.h"
 #include "editor.h"
@@ -14,7 +13,8 @@
 #include "merge_resolver.h"
 #include "platform.h"
 #include "recovery_copy.h"
-#include "shortcut_table.h"
+#include "shell_state.h"
+#include "time_text.h"
 
 namespace fs = std::filesystem;
 
@@ -256,25 +256,4 @@ std::string WindowTitle()
     const bool changed = editor && editor->history && editor->history->Modified();
     const std::string name = currentPath.empty() ? std::string("Untitled") : currentPath.filename().u8string();
     return (changed ? "*" : "") + name + " - Pelmora";
-}
-
-void ShowFileMenu()
-{
-    if (!ImGui::BeginMenu("File"))
-        return;
-    if (ImGui::MenuItem("New", ShortcutKeys(NewCommand)))
-        NewCommand();
-    if (ImGui::MenuItem("Open...", ShortcutKeys(OpenCommand)))
-        OpenCommand();
-    if (ImGui::MenuItem("Save", ShortcutKeys(SaveDocumentCommand)))
-        SaveDocumentCommand();
-    if (ImGui::MenuItem("Save As...", ShortcutKeys(SaveAsCommand)))
-        SaveAsCommand();
-    ImGui::Separator();
-    if (ImGui::MenuItem("Recover Last Session...", nullptr, false, HasRecoveryCopy()))
-        RecoverLastSession();
-    ImGui::Separator();
-    if (ImGui::MenuItem("Quit", ShortcutKeys(QuitCommand)))
-        QuitCommand();
-    ImGui::EndMenu();
 }

@@ -21,13 +21,14 @@
 #include <utility>
 #include <vector>
 
-#include "app.h"
 #include "blend_file.h"
 #include "editor.h"
 #include "graph_snapshot.h"
 #include "history.h"
 #include "live_lock.h"
 #include "platform.h"
+#include "shell_state.h"
+#include "time_text.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
