@@ -16,9 +16,8 @@
 #include "merge_resolver.h"
 #include "node_commands.h"
 #include "out_of_memory.h"
-#include "platform.h"
 #include "problems_list.h"
-#include "recovery_copy.h"
+#include "shell.h"
 #include "shortcut_table.h"
 #include "ui_fonts.h"
 
@@ -29,18 +28,7 @@ const char* const kUiFace = "Arial";
 
 constexpr float kMinScale = 0.5f, kMaxScale = 4.0f;
 
-// The fonts of the UI context AppInit set up, and the scale they are made for.
-struct UiLook
-{
-    std::unique_ptr<UiFonts> fonts;
-    float scale = 1.0f;
-};
-
-UiLook& Look()
-{
-    static UiLook look;
-    return look;
-}
+UiLook& Look() { return CurrentShell().look; }
 
 std::unique_ptr<UiFonts>& Fonts() { return Look().fonts; }
 
@@ -140,11 +128,12 @@ void AppInit(ImGuiIO& io)
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     io.IniFilename = nullptr;
 
-    const Platform& platform = CurrentPlatform();
+    Shell& shell = CurrentShell();
+    const Platform& platform = shell.platform;
     editor.reset();
     SetUpLook(io, ClampScale(platform.displayScale ? platform.displayScale() : 1.0f), {});
 
-    KeepMemoryReserve();
+    shell.memory.Keep();
     editor = std::make_unique<Editor>();
     SetDocumentConflicts(nullptr);
     HandLookTo(*editor);
@@ -152,8 +141,8 @@ void AppInit(ImGuiIO& io)
         if (Fonts())
             Fonts()->Note(text, end);
     };
-    StartRecoveryCopies();
-    AnnounceRecoveryCopy();
+    StartRecoveryCopies(shell.copies, platform, editor.get());
+    AnnounceRecoveryCopy(shell.copies);
 }
 
 void AppFrame(ImGuiIO& io)
@@ -232,16 +221,17 @@ void AppFrame(ImGuiIO& io)
 
     ImGui::End();
 
-    if (MemoryReserveSpent())
+    Shell& shell = CurrentShell();
+    if (shell.memory.Spent())
         ReportOutOfMemory();
-    UpdateRecoveryCopy();
-    if (const Platform& platform = CurrentPlatform(); platform.setWindowTitle)
+    UpdateRecoveryCopy(shell.copies, editor.get(), currentPath);
+    if (const Platform& platform = shell.platform; platform.setWindowTitle)
         platform.setWindowTitle(WindowTitle());
 }
 
 void AppShutdown()
 {
-    FinishRecoveryCopies();
+    FinishRecoveryCopies(CurrentShell().copies, editor.get(), currentPath);
     editor.reset();
     Fonts().reset();
 }

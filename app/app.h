@@ -3,9 +3,11 @@
 #pragma once
 
 #include "imgui.h"
+#include "shell.h"
 #include "shell_state.h"
 #include "time_text.h"
 
+// AppInit runs on the shell hung on the UI context of `io` (AttachShell).
 void AppInit(ImGuiIO& io);
 void AppFrame(ImGuiIO& io);
 void AppShutdown();

@@ -7,7 +7,7 @@
 #include "imgui.h"
 #include "merge_resolver.h"
 #include "out_of_memory.h"
-#include "platform.h"
+#include "shell.h"
 #include "shell_state.h"
 
 namespace {

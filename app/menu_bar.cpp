@@ -14,8 +14,7 @@
 #include "layout_commands.h"
 #include "node_commands.h"
 #include "placement.h"
-#include "platform.h"
-#include "recovery_copy.h"
+#include "shell.h"
 #include "shell_state.h"
 #include "shortcut_table.h"
 
@@ -92,7 +91,7 @@ void ShowFileMenu()
     if (ImGui::MenuItem("Save As...", ShortcutKeys(SaveAsCommand)))
         SaveAsCommand();
     ImGui::Separator();
-    if (ImGui::MenuItem("Recover Last Session...", nullptr, false, HasRecoveryCopy()))
+    if (ImGui::MenuItem("Recover Last Session...", nullptr, false, HasRecoveryCopy(CurrentShell().copies)))
         RecoverLastSession();
     ImGui::Separator();
     if (ImGui::MenuItem("Quit", ShortcutKeys(QuitCommand)))

@@ -4,7 +4,7 @@
 #include <locale>
 #include <sstream>
 
-#include "platform.h"
+#include "shell.h"
 
 std::string LocalTimeText(std::time_t time, const char* format)
 {

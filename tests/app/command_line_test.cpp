@@ -225,6 +225,7 @@ class FileToolsTest : public ::testing::Test
 {
 protected:
     UiFixture ui;
+    Shell shell;
     TempFolder folder{"pelmora-tools"};
     std::vector<std::string> errorBoxes;
 
@@ -233,6 +234,7 @@ protected:
         ASSERT_FALSE(folder.Path().empty());
         Platform fake;
         fake.showError = [this](const std::string& text) { errorBoxes.push_back(text); };
+        AttachShell(ui.Io(), shell);
         SetPlatform(fake);
         AppInit(ui.Io());
     }
