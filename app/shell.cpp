@@ -1,6 +1,9 @@
 #include "shell.h"
 
+#include <ctime>
 #include <utility>
+
+#include "time_text.h"
 
 void AttachShell(ImGuiIO& io, Shell& shell) { io.UserData = &shell; }
 
@@ -14,3 +17,9 @@ Shell& CurrentShell()
 Platform& CurrentPlatform() { return CurrentShell().platform; }
 
 void SetPlatform(Platform platform) { CurrentPlatform() = std::move(platform); }
+
+std::string TimeOfDayText()
+{
+    const Platform& platform = CurrentPlatform();
+    return LocalTimeText(platform.now ? platform.now() : std::time(nullptr), kTimeOfDayFormat);
+}

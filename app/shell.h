@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "imgui.h"
 #include "memory_reserve.h"
@@ -37,3 +38,6 @@ Shell& CurrentShell();
 // The desktop in use, which main() installs on its shell and tests fake.
 Platform& CurrentPlatform();
 void SetPlatform(Platform platform);
+
+// The local time of day by the desktop's clock, as in "09:05:07 PM" (kTimeOfDayFormat).
+std::string TimeOfDayText();

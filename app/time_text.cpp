@@ -4,8 +4,6 @@
 #include <locale>
 #include <sstream>
 
-#include "shell.h"
-
 std::string LocalTimeText(std::time_t time, const char* format)
 {
     std::tm local{};
@@ -18,10 +16,4 @@ std::string LocalTimeText(std::time_t time, const char* format)
     text.imbue(std::locale::classic());
     text << std::put_time(&local, format);
     return text.str();
-}
-
-std::string TimeOfDayText()
-{
-    const Platform& platform = CurrentPlatform();
-    return LocalTimeText(platform.now ? platform.now() : std::time(nullptr), kTimeOfDayFormat);
 }
