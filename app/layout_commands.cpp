@@ -7,9 +7,7 @@
 #include "editor.h"
 #include "edits.h"
 #include "history.h"
-#include "imgui.h"
 #include "nodekit.h"
-#include "placement.h"
 #include "shell_state.h"
 
 void ArrangeCommand()

@@ -1,7 +1,6 @@
 #include "node_commands.h"
 
 #include "editor.h"
-#include "imgui.h"
 #include "layout_commands.h"
 #include "shell_state.h"
 
