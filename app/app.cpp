@@ -4,11 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
-#include <iomanip>
-#include <locale>
 #include <new>
-#include <sstream>
 
 #include "conflicts_list.h"
 #include "edit_commands.h"
@@ -16,22 +12,14 @@
 #include "file_commands.h"
 #include "graph_problems.h"
 #include "help_menu.h"
+#include "menu_bar.h"
 #include "merge_resolver.h"
-#include "node_menu.h"
+#include "node_commands.h"
 #include "out_of_memory.h"
-#include "platform.h"
 #include "problems_list.h"
-#include "recovery_copy.h"
+#include "shell.h"
 #include "shortcut_table.h"
 #include "ui_fonts.h"
-
-std::filesystem::path pendingOpenPath;
-std::unique_ptr<Editor> editor;
-std::filesystem::path currentPath;
-std::string statusText;
-ImFont* fontCanvas = nullptr;
-ImFont* fontMenu = nullptr;
-ImFont* fontValue = nullptr;
 
 namespace {
 
@@ -40,18 +28,7 @@ const char* const kUiFace = "Arial";
 
 constexpr float kMinScale = 0.5f, kMaxScale = 4.0f;
 
-// The fonts of the UI context AppInit set up, and the scale they are made for.
-struct UiLook
-{
-    std::unique_ptr<UiFonts> fonts;
-    float scale = 1.0f;
-};
-
-UiLook& Look()
-{
-    static UiLook look;
-    return look;
-}
+UiLook& Look() { return CurrentShell().look; }
 
 std::unique_ptr<UiFonts>& Fonts() { return Look().fonts; }
 
@@ -119,26 +96,6 @@ bool AppUpdateFonts()
 
 bool AppFontsPending() { return Fonts() && Fonts()->HasPending(); }
 
-std::string LocalTimeText(std::time_t time, const char* format)
-{
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &time);
-#else
-    localtime_r(&time, &local);
-#endif
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << std::put_time(&local, format);
-    return text.str();
-}
-
-std::string TimeOfDayText()
-{
-    const Platform& platform = CurrentPlatform();
-    return LocalTimeText(platform.now ? platform.now() : std::time(nullptr), kTimeOfDayFormat);
-}
-
 bool AppSetScale(float scale)
 {
     scale = ClampScale(scale);
@@ -171,11 +128,12 @@ void AppInit(ImGuiIO& io)
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     io.IniFilename = nullptr;
 
-    const Platform& platform = CurrentPlatform();
+    Shell& shell = CurrentShell();
+    const Platform& platform = shell.platform;
     editor.reset();
     SetUpLook(io, ClampScale(platform.displayScale ? platform.displayScale() : 1.0f), {});
 
-    KeepMemoryReserve();
+    shell.memory.Keep();
     editor = std::make_unique<Editor>();
     SetDocumentConflicts(nullptr);
     HandLookTo(*editor);
@@ -183,8 +141,8 @@ void AppInit(ImGuiIO& io)
         if (Fonts())
             Fonts()->Note(text, end);
     };
-    StartRecoveryCopies();
-    AnnounceRecoveryCopy();
+    StartRecoveryCopies(shell.copies, platform, editor.get());
+    AnnounceRecoveryCopy(shell.copies);
 }
 
 void AppFrame(ImGuiIO& io)
@@ -263,16 +221,17 @@ void AppFrame(ImGuiIO& io)
 
     ImGui::End();
 
-    if (MemoryReserveSpent())
+    Shell& shell = CurrentShell();
+    if (shell.memory.Spent())
         ReportOutOfMemory();
-    UpdateRecoveryCopy();
-    if (const Platform& platform = CurrentPlatform(); platform.setWindowTitle)
+    UpdateRecoveryCopy(shell.copies, editor.get(), currentPath);
+    if (const Platform& platform = shell.platform; platform.setWindowTitle)
         platform.setWindowTitle(WindowTitle());
 }
 
 void AppShutdown()
 {
-    FinishRecoveryCopies();
+    FinishRecoveryCopies(CurrentShell().copies, editor.get(), currentPath);
     editor.reset();
     Fonts().reset();
 }

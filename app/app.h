@@ -1,27 +1,13 @@
-// The application around the canvas: its process-wide state and the three
-// hooks the frame loop calls.
+// The application around the canvas: the three hooks the frame loop calls,
+// and its fonts and scale between frames (its process-wide state: shell_state.h).
 #pragma once
 
-#include <ctime>
-#include <filesystem>
-#include <memory>
-#include <string>
-
 #include "imgui.h"
+#include "shell.h"
+#include "shell_state.h"
+#include "time_text.h"
 
-class Editor;
-
-// A file to open at the start of the next frame (command line, dropped file); empty: none.
-extern std::filesystem::path pendingOpenPath;
-
-extern std::unique_ptr<Editor> editor;
-extern std::filesystem::path currentPath; // the document; empty: untitled
-extern std::string statusText;            // right-aligned in the menu bar
-extern ImFont* fontCanvas;                // 22 px, the default font
-extern ImFont* fontMenu;                  // 16 px
-extern ImFont* fontValue;                 // 18.5 px, the literal fields inside nodes
-                                          // (all three times the UI scale)
-
+// AppInit runs on the shell hung on the UI context of `io` (AttachShell).
 void AppInit(ImGuiIO& io);
 void AppFrame(ImGuiIO& io);
 void AppShutdown();
@@ -51,9 +37,3 @@ WindowPlace FirstWindowPlace(float scale, const WindowPlace& work);
 // The installed face that best matches `faceName`, added to the font atlas at
 // `sizePixels`; null when the desktop has no font for it.
 ImFont* LoadSystemFont(const char* faceName, float sizePixels, ImGuiIO& io);
-
-// The local time of day, as in "09:05:07 PM": every time a message tells is in this form.
-std::string TimeOfDayText();
-constexpr const char* kTimeOfDayFormat = "%I:%M:%S %p";
-// `time` in local time, formatted as std::put_time does in the classic locale.
-std::string LocalTimeText(std::time_t time, const char* format);

@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "app.h"
 #include "edit_commands.h"
 #include "editor.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "merge_resolver.h"
+#include "shell_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The Edit menu and its commands: undo and redo, the clipboard, duplicate,
+// The Edit menu's commands: undo and redo, the clipboard, duplicate,
 // delete and select all; and the one way the shell replaces the whole graph,
 // so that every replacement is a step Undo takes back.
 #pragma once
@@ -6,8 +6,7 @@
 #include <functional>
 #include <string>
 
-// Inside the menu bar, right of "File". The commands' keys are in the shortcut table.
-void ShowEditMenu();
+// The commands' keys are in the shortcut table, their menu in menu_bar.h.
 
 // Each tells of running out of memory as out_of_memory.h does.
 void UndoCommand();

@@ -5,16 +5,15 @@
 #include <string>
 #include <system_error>
 
-#include "app.h"
 #include "blend_file.h"
 #include "edit_commands.h"
 #include "editor.h"
 #include "history.h"
 #include "imgui.h"
 #include "merge_resolver.h"
-#include "platform.h"
-#include "recovery_copy.h"
-#include "shortcut_table.h"
+#include "shell.h"
+#include "shell_state.h"
+#include "time_text.h"
 
 namespace fs = std::filesystem;
 
@@ -96,7 +95,7 @@ LoadResult ReadReportingFailure(const fs::path& path, std::string& bytes)
         // The editor already holds the default graph: it is a new, untitled document.
         currentPath.clear();
         statusText.clear();
-        NoteGraphSaved(BlendGraphText(*editor));
+        NoteGraphSaved(CurrentShell().copies, BlendGraphText(*editor));
     }
     return outcome.result;
 }
@@ -109,7 +108,7 @@ LoadResult LoadAndReport(const fs::path& path)
     if (result == LoadResult::Loaded)
     {
         statusText = "Loaded " + shown + " at " + TimeOfDayText();
-        NoteGraphSaved(bytes);
+        NoteGraphSaved(CurrentShell().copies, bytes);
     }
     return result;
 }
@@ -167,7 +166,7 @@ void SaveBlendGraph(const fs::path& path)
         return;
     }
     statusText = "Saved " + DisplayPath(path) + " at " + TimeOfDayText();
-    NoteGraphSaved(text);
+    NoteGraphSaved(CurrentShell().copies, text);
     if (editor->history)
         editor->history->MarkSaved();
 }
@@ -198,7 +197,7 @@ void SaveCommand(bool saveAs)
 
 void RecoverLastSession()
 {
-    const RecoveryCopy copy = FindRecoveryCopy();
+    const RecoveryCopy copy = FindRecoveryCopy(CurrentShell().copies);
     if (copy.graph.empty())
         return;
     // As opening a file: a step Undo takes back, the old document with it.
@@ -212,7 +211,7 @@ void RecoverLastSession()
         statusText = "Recovered " + DisplayPath(copy.document.empty() ? copy.graph : copy.document) + " at " +
                      TimeOfDayText();
     });
-    TakeOverRecoveryCopy(copy, loaded);
+    TakeOverRecoveryCopy(CurrentShell().copies, copy, loaded, editor.get());
     // The recovered work is in no file of its own yet.
     if (loaded && editor && editor->history)
         editor->history->ForgetSaved();
@@ -234,7 +233,7 @@ void NewCommand()
         if (editor)
         {
             editor->ResetGraph();
-            NoteGraphSaved(BlendGraphText(*editor));
+            NoteGraphSaved(CurrentShell().copies, BlendGraphText(*editor));
         }
         currentPath.clear();
         statusText.clear();
@@ -256,25 +255,4 @@ std::string WindowTitle()
     const bool changed = editor && editor->history && editor->history->Modified();
     const std::string name = currentPath.empty() ? std::string("Untitled") : currentPath.filename().u8string();
     return (changed ? "*" : "") + name + " - Pelmora";
-}
-
-void ShowFileMenu()
-{
-    if (!ImGui::BeginMenu("File"))
-        return;
-    if (ImGui::MenuItem("New", ShortcutKeys(NewCommand)))
-        NewCommand();
-    if (ImGui::MenuItem("Open...", ShortcutKeys(OpenCommand)))
-        OpenCommand();
-    if (ImGui::MenuItem("Save", ShortcutKeys(SaveDocumentCommand)))
-        SaveDocumentCommand();
-    if (ImGui::MenuItem("Save As...", ShortcutKeys(SaveAsCommand)))
-        SaveAsCommand();
-    ImGui::Separator();
-    if (ImGui::MenuItem("Recover Last Session...", nullptr, false, HasRecoveryCopy()))
-        RecoverLastSession();
-    ImGui::Separator();
-    if (ImGui::MenuItem("Quit", ShortcutKeys(QuitCommand)))
-        QuitCommand();
-    ImGui::EndMenu();
 }

@@ -1,4 +1,4 @@
-// The File menu, its commands and a pending file to open: everything by
+// The File menu's commands and a pending file to open: everything by
 // which the user asks for file work, and how its outcome is told (the status
 // line on success, an "Error" box on failure). Their keys are in the
 // shortcut table (shortcut_table.h).
@@ -9,9 +9,6 @@
 
 // Once per frame, right after the main window opens: the pending file.
 void HandleFileRequests();
-// Inside the menu bar: "New", "Open...", "Save", "Save As...",
-// "Recover Last Session...", then "Quit".
-void ShowFileMenu();
 
 // "New": the default graph as a new, untitled document, a step Undo takes back.
 void NewCommand();

@@ -8,7 +8,7 @@
 #include "graph_problems.h"
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "recovery_copy.h"
+#include "shell.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ FrameDemand CurrentFrameDemand()
         demand.caretBlinks = true;
         demand.untilCaretToggle = UntilCaretToggle(g.InputTextState.CursorAnim);
     }
-    demand.untilTimedWork = UntilRecoveryCopy();
+    demand.untilTimedWork = UntilRecoveryCopy(CurrentShell().copies, editor.get());
     if (editor)
         demand.untilTimedWork = std::min(demand.untilTimedWork, UntilProblemCheck(*editor));
     return demand;

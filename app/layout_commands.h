@@ -4,10 +4,6 @@
 // and Frame Selection (F, which the canvas itself answers).
 #pragma once
 
-// Inside the Node menu, after "Find...".
-void ShowLayoutMenuItems();
-// Inside the Edit menu, after "Select All".
-void ShowSelectLinkedItems();
 
 void ArrangeCommand();
 void AddFrameCommand();

@@ -16,16 +16,6 @@ inline const char* const kOutOfMemoryMessage =
 // Tells the user and asks for a recovery copy.
 void ReportOutOfMemory();
 
-// Dear ImGui cannot go on without memory it asks for: it takes a failed
-// allocation for memory it got. So its allocations come from the system, or,
-// when the system has none left, out of a reserve kept from the start. From
-// AppInit, once its context exists.
-void KeepMemoryReserve();
-// At the end of a frame: whether the reserve was given up since the last
-// frame (memory ran out in the middle of Dear ImGui's work, which went on);
-// the reserve is made again when the system has the memory for it.
-bool MemoryReserveSpent();
-
 // Runs `command`, reporting a std::bad_alloc that ends it.
 template <typename Command>
 void GuardMemory(Command&& command)

@@ -62,7 +62,3 @@ struct Platform
     // what it holds is read again only then. Empty: unknown; read it each time.
     std::function<uint64_t()> clipboardChanges;
 };
-
-// The desktop in use; main() installs the real one, tests a fake.
-Platform& CurrentPlatform();
-void SetPlatform(Platform platform);

@@ -1,9 +1,9 @@
 #include "problems_list.h"
 
-#include "app.h"
 #include "editor.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "shell_state.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "shortcut_table.h"
 
-#include "app.h"
 #include "edit_commands.h"
 #include "editor.h"
 #include "file_commands.h"
 #include "layout_commands.h"
-#include "node_menu.h"
+#include "node_commands.h"
+#include "shell_state.h"
 #include "shortcuts.h"
 
 namespace {

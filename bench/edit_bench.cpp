@@ -43,6 +43,7 @@ struct EditScene
 {
     explicit EditScene(int count) : ui(ImVec2(1280, 800))
     {
+        AttachShell(ui.Io(), shell);
         SetPlatform(FakePlatform());
         AppInit(ui.Io());
         BuildBlendTree(*editor, count);
@@ -160,6 +161,7 @@ struct EditScene
     }
 
     UiFixture ui;
+    Shell shell;
     std::function<void()> body = [this] { AppFrame(ui.Io()); };
     std::vector<double> edits, afters, laters;
 };

@@ -27,8 +27,10 @@ bool AllLaidOut(Editor& edited)
 
 void RunFrames(benchmark::State& state, bool overview)
 {
-    SetPlatform(FakePlatform());
+    Shell shell;
     UiFixture ui(ImVec2(1280, 800));
+    AttachShell(ui.Io(), shell);
+    SetPlatform(FakePlatform());
     AppInit(ui.Io());
     BuildBlendTree(*editor, static_cast<int>(state.range(0)));
     const auto body = [&] { AppFrame(ui.Io()); };

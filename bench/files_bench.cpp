@@ -35,7 +35,7 @@
 
 #include "app.h"
 #include "blend_file.h"
-#include "command_line.h"
+#include "file_tools.h"
 #include "editor.h"
 #include "file_commands.h"
 #include "graph_snapshot.h"
@@ -52,6 +52,7 @@ namespace {
 struct FileBench
 {
     UiFixture ui;
+    Shell shell;
     int nodes;
     fs::path folder;
     fs::path path;
@@ -62,6 +63,7 @@ struct FileBench
         Platform quiet;
         quiet.showError = [](const std::string& text) { std::fprintf(stderr, "error: %s\n", text.c_str()); };
         quiet.now = [] { return std::time_t(0); };
+        AttachShell(ui.Io(), shell);
         SetPlatform(quiet);
 
         std::string pattern = (fs::temp_directory_path() / "pelmora-bench-XXXXXX").string();

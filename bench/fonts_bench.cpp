@@ -40,7 +40,8 @@ void FontsRebuild(benchmark::State& state)
     platform.systemFont = [&](const char*) { return arial; };
     platform.fallbackFaces = [](const char*, const std::u32string&) { return std::vector<std::string>{"cjk"}; };
     platform.fallbackFont = [&](const std::string&) { return cjk; };
-    SetPlatform(platform);
+    Shell shell;
+    shell.platform = platform;
 
     const int count = static_cast<int>(state.range(0));
     std::string characters;
@@ -52,6 +53,7 @@ void FontsRebuild(benchmark::State& state)
     }
 
     UiFixture ui(ImVec2(1280, 800));
+    AttachShell(ui.Io(), shell);
     const auto body = [&] { AppFrame(ui.Io()); };
     int width = 0, height = 0;
     for (auto _ : state)

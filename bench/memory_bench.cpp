@@ -48,8 +48,10 @@ void NodeMemory(benchmark::State& state)
     double model = 0, canvas = 0, history = 0;
     for (auto _ : state)
     {
-        SetPlatform(FakePlatform());
+        Shell shell;
         UiFixture ui(ImVec2(1280, 800));
+        AttachShell(ui.Io(), shell);
+        SetPlatform(FakePlatform());
         AppInit(ui.Io());
         const auto body = [&] { AppFrame(ui.Io()); };
         ui.Frames(3, body);

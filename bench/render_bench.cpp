@@ -76,11 +76,13 @@ struct OffscreenGl
 void RenderOverview(benchmark::State& state)
 {
     const int width = 1280, height = 800;
+    Shell shell;
     OffscreenGl gl(width, height);
     if (!gl.ready)
         return state.SkipWithError((std::string("no OpenGL 3 off screen: ") + SDL_GetError()).c_str());
-    SetPlatform(FakePlatform());
     ImGuiIO& io = ImGui::GetIO();
+    AttachShell(io, shell);
+    SetPlatform(FakePlatform());
     AppInit(io);
     BuildBlendTree(*editor, static_cast<int>(state.range(0)));
     const auto frame = [&] {

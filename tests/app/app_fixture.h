@@ -83,6 +83,7 @@ class AppFrameTest : public ::testing::Test
 public: // the helpers are shared with case tables
     void SetUp() override
     {
+        AttachShell(ui.Io(), shell);
         SetPlatform(FakePlatform());
         AppInit(ui.Io());
         Frames(3);
@@ -269,5 +270,6 @@ public: // the helpers are shared with case tables
     }
 
     UiFixture ui;
+    Shell shell;
     std::function<void()> body = [this] { AppFrame(ui.Io()); };
 };

@@ -633,8 +633,10 @@ TEST(AppLifecycleTest, NoSettingsFileIsEverWritten)
     const fs::path before = fs::current_path();
     fs::current_path(folder);
     {
-        SetPlatform(FakePlatform());
+        Shell shell;
         UiFixture ui;
+        AttachShell(ui.Io(), shell);
+        SetPlatform(FakePlatform());
         AppInit(ui.Io());
         const auto body = [&] { AppFrame(ui.Io()); };
         ui.Drag(ImVec2(100, 400), ImVec2(300, 500), body); // change something worth saving
@@ -663,9 +665,11 @@ TEST(AppLifecycleTest, FontsComeFromTheDesktopInOrder)
         asked.push_back(face);
         return bytes;
     };
-    SetPlatform(platform);
 
+    Shell shell;
     UiFixture ui;
+    AttachShell(ui.Io(), shell);
+    SetPlatform(platform);
     ImGuiIO& io = ui.Io();
     io.Fonts->Clear();
     AppInit(io);
@@ -731,6 +735,9 @@ TEST(AppLifecycleTest, TimeOfDayIsTwelveHourLocalTime)
         {11 * 3600 + 59 * 60 + 59, "11:59:59 AM"},
         {12 * 3600, "12:00:00 PM"},
     };
+    Shell shell;
+    UiFixture ui;
+    AttachShell(ui.Io(), shell);
     for (const Case& c : cases)
     {
         Platform platform = FakePlatform();

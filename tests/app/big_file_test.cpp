@@ -34,8 +34,10 @@ TEST(BigFileTest, HundredThousandNodesOpenPanAndSave)
     Platform fake = FakePlatform();
     fake.showError = [&](const std::string& text) { errors.push_back(text); };
     fake.showFileDialog = [&](bool save, const fs::path&, const fs::path&) { return save ? fs::path() : path; };
-    SetPlatform(fake);
+    Shell shell;
     UiFixture ui(ImVec2(1280, 800));
+    AttachShell(ui.Io(), shell);
+    SetPlatform(fake);
     AppInit(ui.Io());
     const auto frame = [&] { AppFrame(ui.Io()); };
 

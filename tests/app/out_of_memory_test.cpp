@@ -92,7 +92,7 @@ int RunShortOfMemory(const fs::path& folder, rlim_t spare)
     Platform fake = desktop.MakePlatform();
     fake.stateFolder = [&folder] { return folder / "state"; };
     fake.recoveryInterval = std::chrono::hours(1);
-    FakeDesktop::StartShell(fake, ui.Io());
+    desktop.StartShell(fake, ui.Io());
     const auto body = [&ui] { AppFrame(ui.Io()); };
     WriteFileBytes(folder / "many.bt", ManyNodes(kNodes));
     WriteFileBytes(folder / "huge.bt", ManyNodes(200000));
@@ -144,9 +144,9 @@ int RunShortOfMemory(const fs::path& folder, rlim_t spare)
     // A copy handed while memory was short may have failed: the next frame
     // hands it again.
     ui.Frames(3, body);
-    WaitForRecoveryCopies();
+    WaitForRecoveryCopies(CurrentShell().copies);
     ui.Frames(1, body);
-    WaitForRecoveryCopies();
+    WaitForRecoveryCopies(CurrentShell().copies);
     Editor copy;
     bool copied = false;
     for (const auto& entry : fs::directory_iterator(folder / "state"))

@@ -82,7 +82,7 @@ public: // the helpers are shared with case tables
     void Settle(int frames = 3)
     {
         Frames(frames);
-        WaitForRecoveryCopies();
+        WaitForRecoveryCopies(CurrentShell().copies);
     }
 
     std::string Graph() { return BlendGraphText(*editor); }
@@ -239,11 +239,11 @@ TEST_F(RecoveryTest, CopiesWaitForTheIntervalButTheEndWritesAChangedGraph)
     Start(kHourly);
     const fs::path document = OpenDocument(kLinkedGraph);
     Settle();
-    EXPECT_EQ(UntilRecoveryCopy(), milliseconds::max()) << "nothing changed, yet the loop is to wake for a copy";
+    EXPECT_EQ(UntilRecoveryCopy(CurrentShell().copies, editor.get()), milliseconds::max()) << "nothing changed, yet the loop is to wake for a copy";
     MoveFirstNode();
     Settle(10);
     EXPECT_TRUE(OwnCopy().empty()) << "copied before the interval passed";
-    EXPECT_LE(UntilRecoveryCopy(), kHourly);
+    EXPECT_LE(UntilRecoveryCopy(CurrentShell().copies, editor.get()), kHourly);
 
     const std::string graph = Graph();
     AppShutdown();

@@ -37,8 +37,10 @@ Look LookAt(float scale)
     Platform platform = FakePlatform();
     platform.systemFont = [&](const char*) { return font; };
     platform.displayScale = [scale] { return scale; };
-    SetPlatform(platform);
+    Shell shell;
     UiFixture ui(ImVec2(1280 * scale, 800 * scale));
+    AttachShell(ui.Io(), shell);
+    SetPlatform(platform);
     ui.Io().Fonts->Clear();
     AppInit(ui.Io());
     Look look{};
@@ -127,8 +129,10 @@ TEST(ScaleTest, ANewScaleBetweenFramesRemakesTheFontsWithTheirGlyphs)
     const FontBytes font = LiberationSans();
     Platform platform = FakePlatform();
     platform.systemFont = [&](const char*) { return font; };
-    SetPlatform(platform);
+    Shell shell;
     UiFixture ui(ImVec2(1280, 800));
+    AttachShell(ui.Io(), shell);
+    SetPlatform(platform);
     ui.Io().Fonts->Clear();
     AppInit(ui.Io());
     BuildAtlasAsTheRendererDoes();

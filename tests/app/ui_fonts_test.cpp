@@ -55,6 +55,7 @@ public:
             read.push_back(name);
             return fallback;
         };
+        AttachShell(ui.Io(), shell);
         SetPlatform(platform);
         ui.Io().Fonts->Clear();
         AppInit(ui.Io());
@@ -195,8 +196,10 @@ TEST(UiFontsLimitTest, TheAtlasStaysWithinATextureACardCanHold)
     platform.fallbackFaces = [](const char*, const std::u32string&) { return std::vector<std::string>{"cjk"}; };
     platform.fallbackFont = [&](const std::string&) { return cjk; };
     platform.displayScale = [] { return 2.0f; };
-    SetPlatform(platform);
+    Shell shell;
     UiFixture ui;
+    AttachShell(ui.Io(), shell);
+    SetPlatform(platform);
     ui.Io().Fonts->Clear();
     AppInit(ui.Io());
     BuildAtlasAsTheRendererDoes();

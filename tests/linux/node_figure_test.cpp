@@ -14,9 +14,11 @@
 
 TEST(NodeFigureTest, FiguresHoldWhatTheWindowDrawsAt100Percent)
 {
+    Shell shell;
     ImGui::CreateContext();
-    SetPlatform(MakeDesktopPlatform([] { return false; }));
     ImGuiIO& io = ImGui::GetIO();
+    AttachShell(io, shell);
+    SetPlatform(MakeDesktopPlatform([] { return false; }));
     AppInit(io);
     ASSERT_NE(fontCanvas, nullptr) << "no system font for the canvas";
     io.DisplaySize = ImVec2(1920, 1080);

@@ -21,6 +21,7 @@ struct FakeDesktop
     std::vector<std::string> errors;
     std::atomic<int> writes{0};
     std::atomic<bool> failWrites{false};
+    Shell shell; // the one StartShell starts
 
     // Its services for SetPlatform; this object must outlive their use.
     Platform MakePlatform()
@@ -37,11 +38,12 @@ struct FakeDesktop
     }
 
     // Installs `platform` and starts the shell on a new, untitled document.
-    static void StartShell(Platform platform, ImGuiIO& io)
+    void StartShell(Platform platform, ImGuiIO& io)
     {
         currentPath.clear();
         statusText.clear();
         pendingOpenPath.clear();
+        AttachShell(io, shell);
         SetPlatform(std::move(platform));
         AppInit(io);
     }

@@ -62,6 +62,7 @@ class ScriptGlyphs
 public:
     explicit ScriptGlyphs(const Platform& platform)
     {
+        AttachShell(ui.Io(), shell);
         SetPlatform(platform);
         ui.Io().Fonts->Clear();
         AppInit(ui.Io());
@@ -89,6 +90,7 @@ public:
     }
 
     UiFixture ui{ImVec2(1280, 800)};
+    Shell shell;
 };
 
 // Every character of the five names has a real glyph of its own in all three

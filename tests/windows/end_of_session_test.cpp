@@ -70,7 +70,7 @@ class EndOfSessionTest : public ::testing::TestWithParam<Modal>, protected FakeD
 {
 protected:
     UiFixture ui;
-    QuitRequest quit;
+    WindowState windowState;
     fs::path folder;
 
     void SetUp() override
@@ -94,9 +94,9 @@ protected:
                                      nullptr, nullptr, windowClass.hInstance, nullptr);
         ASSERT_NE(mainWindow, nullptr);
         ASSERT_TRUE(ImGui_ImplWin32_Init(mainWindow)); // it sees every message first
-        AttachQuitRequest(mainWindow, &quit);
+        AttachWindowState(mainWindow, &windowState);
 
-        Platform desktop = MakeDesktopPlatform([this] { return quit.requested; });
+        Platform desktop = MakeDesktopPlatform([this] { return windowState.quitRequested; });
         desktop.systemFont = [](const char*) { return FontBytes{}; };
         desktop.stateFolder = [this] { return folder / "state"; };
         StartShell(desktop, ui.Io());
@@ -180,13 +180,13 @@ TEST_P(EndOfSessionTest, AQuitWhileAModalIsUpCancelsItAndEndsTheLoopAfterTheFram
         // Nothing up: the window goes at once, as the system closes it.
         SendMessageW(mainWindow, WM_CLOSE, 0, 0);
         EXPECT_FALSE(IsWindow(mainWindow));
-        EXPECT_FALSE(quit.requested);
+        EXPECT_FALSE(windowState.quitRequested);
         return;
     }
     // taskkill or the session posts WM_CLOSE; the modal's own loop takes it.
     PostMessageW(mainWindow, WM_CLOSE, 0, 0);
     EXPECT_EQ(Show(modal), fs::path()) << ModalName(modal) << " was not cancelled";
-    EXPECT_TRUE(quit.requested) << ModalName(modal);
+    EXPECT_TRUE(windowState.quitRequested) << ModalName(modal);
     EXPECT_TRUE(IsWindow(mainWindow)) << "the window went while " << ModalName(modal) << " was up";
     EXPECT_TRUE(IsWindowEnabled(mainWindow));
 }
@@ -199,7 +199,7 @@ TEST_P(EndOfSessionTest, TheSessionsEndWritesTheRecoveryCopyAndExitsWithZero)
     // A session end called off (another program refused) leaves it running.
     EXPECT_EQ(SendMessageW(mainWindow, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF), 0);
     EXPECT_TRUE(IsWindow(mainWindow));
-    EXPECT_FALSE(quit.requested);
+    EXPECT_FALSE(windowState.quitRequested);
 
     EXPECT_EXIT(EndSessionWith(modal), ::testing::ExitedWithCode(0), "") << ModalName(modal);
     const fs::path copy = CopyFile();

@@ -67,8 +67,10 @@ TEST(SystemFontTest, ArialIsTheWholeFileOfTheFaceGdiPicks)
 // The real bytes through the shell: three fonts that the atlas builds.
 TEST(SystemFontTest, TheShellLoadsArialInThreeSizes)
 {
-    SetPlatform(MakeDesktopPlatform());
+    Shell shell;
     UiFixture ui;
+    AttachShell(ui.Io(), shell);
+    SetPlatform(MakeDesktopPlatform());
     ImGuiIO& io = ui.Io();
     io.Fonts->Clear();
     AppInit(io);

@@ -72,15 +72,22 @@ TEST_F(WindowProcTest, ADropOpensItsFirstFileWhole)
 
 TEST_F(WindowProcTest, SizeIsKeptUnlessMinimised)
 {
-    EXPECT_EQ(Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(1264, 761)), 0);
-    EXPECT_EQ(clientWidth, 1264u);
-    EXPECT_EQ(clientHeight, 761u);
-    EXPECT_EQ(Send(WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0)), 0);
-    EXPECT_EQ(clientWidth, 1264u);
-    EXPECT_EQ(clientHeight, 761u);
-    EXPECT_EQ(Send(WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(1600, 1000)), 0);
-    EXPECT_EQ(clientWidth, 1600u);
-    EXPECT_EQ(clientHeight, 1000u);
+    // The size is kept in the state main() attaches to its window.
+    WindowState state;
+    const HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    AttachWindowState(window, &state);
+    const auto send = [window](WPARAM kind, LPARAM size) { return AppWindowProc(window, WM_SIZE, kind, size); };
+    EXPECT_EQ(send(SIZE_RESTORED, MAKELPARAM(1264, 761)), 0);
+    EXPECT_EQ(state.clientWidth, 1264u);
+    EXPECT_EQ(state.clientHeight, 761u);
+    EXPECT_EQ(send(SIZE_MINIMIZED, MAKELPARAM(0, 0)), 0);
+    EXPECT_EQ(state.clientWidth, 1264u);
+    EXPECT_EQ(state.clientHeight, 761u);
+    EXPECT_EQ(send(SIZE_MAXIMIZED, MAKELPARAM(1600, 1000)), 0);
+    EXPECT_EQ(state.clientWidth, 1600u);
+    EXPECT_EQ(state.clientHeight, 1000u);
+    DestroyWindow(window);
 }
 
 TEST_F(WindowProcTest, TheWindowsEndPostsQuitWithExitValueZero)

@@ -195,7 +195,6 @@ SoakSession::SoakSession(const SoakSetup& setup) : setup_(setup)
 SoakSession::~SoakSession()
 {
     Stop();
-    SetPlatform(Platform());
     std::error_code error;
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, error);
     fs::remove_all(folder_, error);
@@ -209,12 +208,14 @@ void SoakSession::Start()
         WriteBytes(data_[i], dataBytes_[i]);
     if (!large_.empty())
         WriteBytes(large_, largeBytes_);
-    SetPlatform(FakeDesktop());
     pendingOpenPath.clear();
     currentPath.clear();
     statusText.clear();
+    shell_ = std::make_unique<Shell>();
     ui_ = std::make_unique<UiFixture>(kDisplay);
     ImGuiIO& io = ui_->Io();
+    AttachShell(io, *shell_);
+    SetPlatform(FakeDesktop());
     io.Fonts->Clear();
     AppInit(io);
     unsigned char* pixels = nullptr;
@@ -232,6 +233,7 @@ void SoakSession::Stop()
     ImGui::SetCurrentContext(ui_->Context());
     AppShutdown();
     ui_.reset();
+    shell_.reset();
 }
 
 Platform SoakSession::FakeDesktop()

@@ -16,6 +16,7 @@
 
 class UiFixture;
 struct Platform;
+struct Shell;
 
 struct SoakSetup
 {
@@ -88,6 +89,7 @@ private:
     std::filesystem::path large_;             // the made-up large graph's file
     std::string largeBytes_;
     std::vector<unsigned char> font_;
+    std::unique_ptr<Shell> shell_; // outlives the UI context it is hung on
     std::unique_ptr<UiFixture> ui_;
     const Step* playing_ = nullptr;
     std::unordered_set<uint64_t> fileLinks_; // links read from a file

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "blend_file.h"
-#include "command_line.h"
+#include "arguments.h"
 #include "conflict_record.h"
 #include "diff.h"
 #include "editor.h"

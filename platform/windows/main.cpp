@@ -20,6 +20,7 @@
 #include "main_window.h"
 #include "pixel_format.h"
 #include "render_picture.h"
+#include "shell.h"
 #include "standard_output.h"
 #include "ui_frame.h"
 #include "wide_text.h"
@@ -62,19 +63,21 @@ struct MainWindow
     }
 };
 
-// windowDC and glContext, released as the teardown wants them: no context
-// current, the device context given back, then the context deleted.
+// The window's own device context (the class gives it one) and the OpenGL
+// context, current on the UI thread for the whole run, released as the
+// teardown wants them: no context current, the device context given back,
+// then the context deleted.
 struct GlSurface
 {
+    HDC dc = nullptr;
+    HGLRC context = nullptr;
     ~GlSurface()
     {
         wglMakeCurrent(nullptr, nullptr);
-        if (windowDC)
-            ReleaseDC(mainWindow, windowDC);
-        if (glContext)
-            wglDeleteContext(glContext);
-        windowDC = nullptr;
-        glContext = nullptr;
+        if (dc)
+            ReleaseDC(mainWindow, dc);
+        if (context)
+            wglDeleteContext(context);
     }
 };
 
@@ -132,34 +135,35 @@ int main(int, char**)
 
     ImGui_ImplWin32_EnableDpiAwareness();
 
-    QuitRequest quit; // outlives the window it is attached to
+    WindowState state; // outlives the window it is attached to
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     const WindowClass windowClass(instance);
     const MainWindow window(instance);
-    AttachQuitRequest(mainWindow, &quit);
+    AttachWindowState(mainWindow, &state);
     PlaceFirstWindow(mainWindow, WindowScale(mainWindow));
 
-    const GlSurface surface;
+    GlSurface surface;
     if (!SetPixelFormatOf(mainWindow))
         return 1;
-    windowDC = GetDC(mainWindow);
-    if (!glContext)
-        glContext = wglCreateContext(windowDC);
-    wglMakeCurrent(windowDC, glContext);
+    surface.dc = GetDC(mainWindow);
+    surface.context = wglCreateContext(surface.dc);
+    wglMakeCurrent(surface.dc, surface.context);
 
     ShowWindow(mainWindow, SW_SHOWDEFAULT);
     UpdateWindow(mainWindow);
 
+    Shell shell; // outlives the UI context it is hung on
     const UiSession ui;
-    SetPlatform(MakeDesktopPlatform([&quit] { return quit.requested; }));
     ImGuiIO& io = ImGui::GetIO();
+    AttachShell(io, shell);
+    shell.platform = MakeDesktopPlatform([&state] { return state.quitRequested; });
     AppInit(io);
 
     FramePacing pacing;
     for (;;)
     {
         int messages = 0;
-        if (DrainMessages(&messages) || quit.requested)
+        if (DrainMessages(&messages) || state.quitRequested)
             break;
         if (!pacing.DrawNow(messages, FramePacing::Clock::now()))
         {
@@ -181,16 +185,16 @@ int main(int, char**)
         ImGui::NewFrame();
         AppFrame(io);
         ImGui::EndFrame();
-        if (quit.requested)
+        if (state.quitRequested)
             break; // a quit closed a dialog or box in this frame: nothing more to show
         ImGui::Render();
 
-        glViewport(0, 0, static_cast<GLsizei>(clientWidth), static_cast<GLsizei>(clientHeight));
+        glViewport(0, 0, static_cast<GLsizei>(state.clientWidth), static_cast<GLsizei>(state.clientHeight));
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         glFinish();
-        SwapBuffers(windowDC);
+        SwapBuffers(surface.dc);
         pacing.FrameDone(CurrentFrameDemand(), FramePacing::Clock::now());
         WaitForMessage(pacing.WaitMilliseconds(FramePacing::Clock::now()));
     }

@@ -21,6 +21,7 @@
 #include "imgui_impl_sdl2.h"
 #include "quit_watch.h"
 #include "render_picture.h"
+#include "shell.h"
 #include "ui_frame.h"
 #include "window_icon.h"
 
@@ -162,12 +163,13 @@ int main(int argc, char** argv)
 
     SDL_ShowWindow(window.handle);
 
+    Shell shell; // outlives the UI context it is hung on
     UiSession ui(window.handle, gl.handle);
     ImGuiIO& io = ImGui::GetIO();
     SystemClipboard clipboard;
-    Platform desktop = MakeDesktopPlatform([&quit] { return quit.Requested(); });
-    desktop.displayScale = [scale] { return scale; };
-    SetPlatform(std::move(desktop));
+    AttachShell(io, shell);
+    shell.platform = MakeDesktopPlatform([&quit] { return quit.Requested(); });
+    shell.platform.displayScale = [scale] { return scale; };
     AppInit(io);
     // What the first frame does not need (the icon, GTK for the clipboard)
     // comes once it is on screen.
@@ -216,7 +218,7 @@ int main(int argc, char** argv)
             SetWindowIcon(window.handle);
             clipboard.Install(io);
             if (clipboard.Changes() != 0)
-                CurrentPlatform().clipboardChanges = [&clipboard] { return clipboard.Changes(); };
+                shell.platform.clipboardChanges = [&clipboard] { return clipboard.Changes(); };
         }
         pacing.FrameDone(CurrentFrameDemand(), FramePacing::Clock::now());
         WaitForEvent(clipboard.BoundedWait(pacing.WaitMilliseconds(FramePacing::Clock::now())));

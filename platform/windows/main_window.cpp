@@ -6,22 +6,18 @@
 #include "file_drops.h"
 #include "frame_pacing.h"
 #include "imgui.h"
-#include "recovery_copy.h"
+#include "shell.h"
 
 // Declared by the back-end's header only for code that opts in.
 extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 HWND mainWindow = nullptr;
-HDC windowDC = nullptr;
-HGLRC glContext = nullptr;
-UINT clientWidth = 0;
-UINT clientHeight = 0;
 
 namespace {
 
-QuitRequest* QuitRequestOf(HWND window)
+WindowState* StateOf(HWND window)
 {
-    return window ? reinterpret_cast<QuitRequest*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
+    return window ? reinterpret_cast<WindowState*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
 }
 
 BOOL CALLBACK CancelIfOwnedBy(HWND candidate, LPARAM owner)
@@ -43,9 +39,9 @@ bool CancelModals(HWND window)
 
 } // namespace
 
-void AttachQuitRequest(HWND window, QuitRequest* request)
+void AttachWindowState(HWND window, WindowState* state)
 {
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(request));
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
 }
 
 LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -58,10 +54,10 @@ LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         DragAcceptFiles(window, TRUE);
         return 0;
     case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED)
+        if (WindowState* state = StateOf(window); state && wParam != SIZE_MINIMIZED)
         {
-            clientWidth = LOWORD(lParam);
-            clientHeight = HIWORD(lParam);
+            state->clientWidth = LOWORD(lParam);
+            state->clientHeight = HIWORD(lParam);
         }
         return 0;
     case WM_SYSCOMMAND:
@@ -83,8 +79,8 @@ LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         // with it: the dialog goes first, the window once the loop has ended.
         if (CancelModals(window))
         {
-            if (QuitRequest* quit = QuitRequestOf(window))
-                quit->requested = true;
+            if (WindowState* state = StateOf(window))
+                state->quitRequested = true;
             return 0;
         }
         return DefWindowProcW(window, message, wParam, lParam);
@@ -94,7 +90,7 @@ LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if (wParam)
         {
             // Whatever dialog is up goes with the process, its answer unused.
-            FinishRecoveryCopies();
+            FinishRecoveryCopies(CurrentShell().copies, editor.get(), currentPath);
             ExitProcess(0);
         }
         return 0;

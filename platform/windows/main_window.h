@@ -1,24 +1,25 @@
-// The main window: the process-wide handles that the rest of the Windows
-// shell uses, its client size, and its window procedure.
+// The main window: its handle, which the rest of the Windows shell uses, what
+// its window procedure keeps for the frame loop, and the procedure itself.
 #pragma once
 
 #include <windows.h>
 
-extern HWND mainWindow;  // owner of every message box and file dialog
-extern HDC windowDC;     // the window's own device context (the class gives it one), held until teardown
-extern HGLRC glContext;  // current on the UI thread for the whole run
-extern UINT clientWidth; // last client size reported while not minimised: the viewport
-extern UINT clientHeight;
+extern HWND mainWindow; // owner of every message box and file dialog
 
-// A request to quit that came while a dialog or box of ours held the frame
-// loop (WM_CLOSE from taskkill or the session, say): the dialog or box closes
-// as cancelled, the shell starts no more file work, and the frame loop ends
-// after its frame. main() owns it and attaches it to the window.
-struct QuitRequest
+// What the window procedure keeps for the frame loop. main() owns it and
+// attaches it to the window.
+struct WindowState
 {
-    bool requested = false;
+    // A request to quit that came while a dialog or box of ours held the
+    // frame loop (WM_CLOSE from taskkill or the session, say): the dialog or
+    // box closes as cancelled, the shell starts no more file work, and the
+    // frame loop ends after its frame.
+    bool quitRequested = false;
+    // The last client size reported while not minimised: the viewport.
+    UINT clientWidth = 0;
+    UINT clientHeight = 0;
 };
-void AttachQuitRequest(HWND window, QuitRequest* request);
+void AttachWindowState(HWND window, WindowState* state);
 
 // Registered with the window class. Offers every message to Dear ImGui first;
 // keeps the client size, takes dropped files into pendingOpenPath, keeps the

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "blend_file.h"
-#include "command_line.h"
+#include "arguments.h"
 #include "file_access.h"
 
 namespace fs = std::filesystem;

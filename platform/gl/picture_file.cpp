@@ -18,6 +18,7 @@
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "png_image.h"
+#include "shell.h"
 #include "ui_frame.h"
 
 namespace {
@@ -59,12 +60,14 @@ int WritePictureFile(const CommandLine& request, Platform desktop, std::ostream&
     const std::string& file = request.files.front();
     const int width = request.width, height = request.height;
 
+    Shell shell; // outlives the UI context it is hung on
     UiContext ui;
     desktop.showError = [&err](const std::string& text) { err << "pelmora: " << text << '\n'; };
     desktop.showFileDialog = nullptr;
     desktop.stateFolder = nullptr; // a picture is no session: no recovery copy is kept, moved or told of
-    SetPlatform(desktop);
     ImGuiIO& io = ImGui::GetIO();
+    AttachShell(io, shell);
+    shell.platform = std::move(desktop);
     AppInit(io);
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
 
