@@ -12,7 +12,7 @@
 #include "file_bytes.h"
 #include "file_commands.h"
 #include "file_tools.h"
-#include "refused_files.h"
+#include "refused_opens.h"
 #include "temp_folder.h"
 #include "ui_fixture.h"
 

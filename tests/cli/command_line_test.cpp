@@ -18,7 +18,7 @@
 #include "blend_file.h"
 #include "command_line.h"
 #include "file_tools.h"
-#include "refused_files.h"
+#include "refused_opens.h"
 #include "system_reasons.h"
 #include "conflict_record.h"
 #include "file_bytes.h"
